@@ -1,0 +1,103 @@
+// A read-only file stream that behaves like a C runtime's buffered text-mode
+// input on a platform where text mode turns every CR LF pair into LF.
+//
+// The checker's rules are written in terms of such a stream: the end-of-file,
+// failed and bad flags, a bounded line read and a formatted integer read.
+// Linux has no text mode, so the translation happens here, in the buffer,
+// as the bytes arrive.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <cstdint>
+
+class TextModeStream {
+public:
+    // A buffer for one line: at most 99 characters and a NUL.
+    static constexpr size_t kLineBuffer = 100;
+    static constexpr size_t kMaxLine = kLineBuffer - 1;
+
+    enum class Links { follow, refuse };
+
+    TextModeStream() = default;
+    TextModeStream(const char* path, Links links) { open(path, links); }
+    ~TextModeStream() { close(); }
+    TextModeStream(const TextModeStream&) = delete;
+    TextModeStream& operator=(const TextModeStream&) = delete;
+
+    // Opens a regular file for reading. Anything else (missing, unreadable,
+    // a directory, FIFO, socket or device, or a symbolic link when links are
+    // refused) leaves the stream failed. The open never blocks.
+    bool open(const char* path, Links links);
+    // Adopts an open descriptor, under the same regular-file rule.
+    bool adopt(int fd);
+    void close();
+
+    bool is_open() const { return fd_ >= 0; }
+    bool good() const { return state_ == 0; }
+    bool eof() const { return (state_ & kEof) != 0; }
+    bool fail() const { return (state_ & (kFail | kBad)) != 0; }
+    bool bad() const { return (state_ & kBad) != 0; }
+
+    // True when both streams are open on the same file (device and inode).
+    bool same_file(const TextModeStream& other) const;
+
+    // The bounded line read: up to 99 characters of the next line into
+    // `line`, NUL-terminated; the LF is taken and not stored. A line of 100
+    // or more characters, a read from a stream that is not good, or a read
+    // that takes nothing at all leaves the stream failed. Returns the number
+    // of characters stored, NULs included.
+    size_t getline(char (&line)[kLineBuffer]);
+
+    // Formatted read of a signed 32-bit decimal integer after white space.
+    // No digits, or a value out of range, leaves the stream failed.
+    bool read_int(int32_t& value);
+
+    // The translated bytes buffered and not yet consumed, for block-wise
+    // comparison. Consuming them through advance() is the same as reading
+    // them one by one.
+    const char* window() const { return buf_ + pos_; }
+    size_t window_size() const { return end_ - pos_; }
+    void advance(size_t n) { pos_ += n; }
+    // Reads more when fewer than `want` bytes are buffered and the file may
+    // hold more. Never changes the flags; a read error shows up at the next
+    // getline or read_int that reaches it.
+    void top_up(size_t want);
+
+    // Caps every read(2) at `bytes`, so that tests can put a buffer edge
+    // anywhere in a small file.
+    void cap_reads(size_t bytes) { read_cap_ = bytes ? bytes : 1; }
+
+    // Largest residue a refill ever carries over: top_up() keeps at most
+    // this much, getline and read_int keep only a pending CR.
+    static constexpr size_t kMaxCarry = 256;
+    // Reads start at kFirstRead and double up to kMaxRead: a small test,
+    // or one decided by its first line, costs one small read, while a long
+    // comparison still runs on large blocks.
+    static constexpr size_t kFirstRead = 4096;
+    static constexpr size_t kMaxRead = 128 * 1024;
+
+private:
+    static constexpr unsigned kEof = 1, kFail = 2, kBad = 4;
+
+    int peek();
+    bool refill();
+    void hit_end() { state_ |= error_ ? (kEof | kBad) : kEof; }
+
+    int fd_ = -1;
+    unsigned state_ = kFail;  // a stream that was never opened is failed
+    bool exhausted_ = false;  // read(2) has returned 0
+    bool error_ = false;      // read(2) has failed
+    dev_t dev_ = 0;
+    ino_t ino_ = 0;
+    size_t next_read_ = kFirstRead;
+    size_t read_cap_ = kMaxRead;
+    // buf_[pos_, end_) is translated text not yet consumed; buf_[end_,
+    // raw_end_) is at most one CR whose successor has not been read yet.
+    size_t pos_ = 0, end_ = 0, raw_end_ = 0;
+    // The carry always fits in front of a full read, so each read asks for
+    // exactly next_read_ bytes and the buffer edges fall at fixed offsets
+    // of the file.
+    char buf_[kMaxRead + kMaxCarry + 64];
+};

@@ -1,0 +1,36 @@
+// The verdict run: one test, three streams, one verdict.
+#pragma once
+
+#include "text_stream.h"
+
+#include <cstddef>
+#include <cstdint>
+
+enum class Verdict {
+    correct,        // every compared line is equal
+    wrong,          // an output line differs from the reference line
+    output_short,   // an output line cannot be read
+    no_output,      // the output file cannot be opened (or is not the contestant's)
+    invalid_input,  // the input file does not begin with two 32-bit integers
+    no_reference,   // lines must be compared and the reference cannot be read
+};
+
+// The exact text written to standard output for a verdict.
+const char* verdict_text(Verdict verdict);
+
+// What the run found, for tools that explain a verdict: where a line decided
+// it, `line` is its number (from 1) and `ref`/`out` hold it as read.
+struct Outcome {
+    Verdict verdict = Verdict::correct;
+    int64_t line = 0;
+    char ref[TextModeStream::kLineBuffer] = {};
+    char out[TextModeStream::kLineBuffer] = {};
+    size_t ref_len = 0;
+    size_t out_len = 0;
+};
+
+// Grades one test from its three opened streams.
+Outcome run_verdict(TextModeStream& in, TextModeStream& out, TextModeStream& ok);
+
+// Writes the verdict text to standard output, in full. False if it could not.
+bool write_verdict(Verdict verdict);

@@ -1,0 +1,172 @@
+#include "harness.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace harness {
+
+namespace fs = std::filesystem;
+
+static void check(bool ok, const std::string& what)
+{
+    if (!ok)
+        throw std::runtime_error(what + ": " + std::strerror(errno));
+}
+
+TempDir::TempDir()
+{
+    std::string pattern = (fs::temp_directory_path() / "quillbridge-XXXXXX").string();
+    check(mkdtemp(pattern.data()) != nullptr, "mkdtemp");
+    path_ = pattern;
+}
+
+TempDir::~TempDir()
+{
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+}
+
+void write_file(const std::string& path, const std::string& bytes)
+{
+    std::ofstream f(path, std::ios::binary | std::ios::trunc);
+    f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    check(static_cast<bool>(f.flush()), "write " + path);
+}
+
+std::string read_file(const std::string& path)
+{
+    std::ifstream f(path, std::ios::binary);
+    std::ostringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+void make(const std::string& dir, const std::string& name, const File& file)
+{
+    const std::string path = dir + "/" + name;
+    switch (file.kind) {
+    case File::absent:
+        break;
+    case File::text:
+        write_file(path, file.bytes);
+        break;
+    case File::directory:
+        check(mkdir(path.c_str(), 0755) == 0, "mkdir " + path);
+        break;
+    case File::fifo:
+        check(mkfifo(path.c_str(), 0644) == 0, "mkfifo " + path);
+        break;
+    case File::symlink:
+        check(::symlink(file.bytes.c_str(), path.c_str()) == 0, "symlink " + path);
+        break;
+    case File::hardlink:
+        check(::link((dir + "/" + file.bytes).c_str(), path.c_str()) == 0, "link " + path);
+        break;
+    case File::sparse: {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        check(fd >= 0 && ftruncate(fd, file.size) == 0 && ::close(fd) == 0, "sparse " + path);
+        break;
+    }
+    }
+}
+
+void lay_out(const std::string& dir, const Test& test)
+{
+    const std::pair<const char*, const File*> files[] = {
+        {"quillbridge.in", &test.in}, {"quillbridge.out", &test.out}, {"quillbridge.ok", &test.ok}};
+    for (bool links : {false, true})
+        for (const auto& [name, file] : files)
+            if ((file->kind == File::symlink || file->kind == File::hardlink) == links)
+                make(dir, name, *file);
+}
+
+Result run(const std::string& exe, const std::string& dir, const std::vector<std::string>& args,
+           const char* stdout_path, unsigned seconds)
+{
+    TempDir capture;
+    const std::string out_path = stdout_path ? stdout_path : capture.path() + "/stdout";
+    const std::string err_path = capture.path() + "/stderr";
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(exe.c_str()));
+    for (const auto& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+
+    const pid_t pid = fork();
+    check(pid >= 0, "fork");
+    if (pid == 0) {
+        const int o = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int e = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int n = ::open("/dev/null", O_RDONLY);
+        if (o < 0 || e < 0 || n < 0 || dup2(o, 1) < 0 || dup2(e, 2) < 0 || dup2(n, 0) < 0 ||
+            chdir(dir.c_str()) != 0)
+            _exit(127);
+        // The alarm survives exec: a program that hangs dies of SIGALRM.
+        alarm(seconds);
+        execv(exe.c_str(), argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0)
+        check(errno == EINTR, "waitpid");
+    Result r;
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    if (!stdout_path)
+        r.out = read_file(out_path);
+    r.err = read_file(err_path);
+    return r;
+}
+
+std::string escape(const std::string& bytes)
+{
+    std::string s;
+    for (const char ch : bytes) {
+        const auto c = static_cast<unsigned char>(ch);
+        switch (c) {
+        case '\r': s += "\\r"; break;
+        case '\n': s += "\\n"; break;
+        case '\t': s += "\\t"; break;
+        case '\0': s += "\\0"; break;
+        case '\\': s += "\\\\"; break;
+        default:
+            if (c < 0x20 || c >= 0x7f) {
+                char hex[8];
+                std::snprintf(hex, sizeof hex, "\\x%02x", c);
+                s += hex;
+            } else {
+                s += static_cast<char>(c);
+            }
+        }
+    }
+    return s;
+}
+
+std::string describe(const File& file)
+{
+    switch (file.kind) {
+    case File::absent: return "(absent)";
+    case File::text:
+        if (file.bytes.size() > 400)
+            return "\"" + escape(file.bytes.substr(0, 400)) + "\"... (" + std::to_string(file.bytes.size()) +
+                   " bytes)";
+        return "\"" + escape(file.bytes) + "\"";
+    case File::directory: return "(directory)";
+    case File::fifo: return "(FIFO)";
+    case File::symlink: return "(symlink to " + file.bytes + ")";
+    case File::hardlink: return "(hard link to " + file.bytes + ")";
+    case File::sparse: return "(" + std::to_string(file.size) + " NUL bytes, sparse)";
+    }
+    return "?";
+}
+
+}  // namespace harness

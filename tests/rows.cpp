@@ -1,0 +1,150 @@
+#include "rows.h"
+
+namespace rows {
+
+namespace {
+
+using harness::File;
+
+const std::string kCorrect = "10 Corect!!!";
+const std::string kWrong = "0 Gresit!";
+const std::string kShort = "0 Fisier de iesire vid!";
+const std::string kNoOutput = "0 Nu exista fisier de iesire!";
+const std::string kInvalidInput = "0 Fisier de intrare invalid!";
+const std::string kNoReference = "0 Nu exista fisier de referinta!";
+
+File of(std::string bytes) { return File::of(std::move(bytes)); }
+std::string chars(size_t n, char c = 'x') { return std::string(n, c); }
+std::string nul_in(const char* a, const char* b) { return std::string(a) + '\0' + b; }
+
+// The first read(2) of a file takes 4096 bytes. Lines of ordinary length
+// that end with `eol`, such that the next byte written lands at `offset`.
+std::string lines_up_to(size_t offset, const char* eol)
+{
+    const std::string e = eol;
+    std::string s;
+    while (offset - s.size() > 60 + e.size())
+        s += chars(60, static_cast<char>('a' + s.size() % 26)) + e;
+    return s + chars(offset - s.size() - e.size(), 'z') + e;
+}
+
+std::string lf_of(const std::string& crlf)
+{
+    std::string s;
+    for (size_t i = 0; i < crlf.size(); ++i)
+        if (!(crlf[i] == '\r' && i + 1 < crlf.size() && crlf[i + 1] == '\n'))
+            s += crlf[i];
+    return s;
+}
+
+File count_of(const std::string& text)
+{
+    size_t n = 0;
+    for (const char c : text)
+        n += c == '\n';
+    return File::of("1 " + std::to_string(n) + "\n");
+}
+
+std::vector<Row> build()
+{
+    // A CR as the last byte of the first read, its LF as the first of the next.
+    const std::string crlf_edge = lines_up_to(4097, "\r\n") + "end\r\n";
+    // A lone CR in the same place, inside a line.
+    const std::string lone_cr_edge = lines_up_to(4095 - 80, "\n") + chars(80) + "\rx\n";
+    std::string lf_at_edge = lone_cr_edge;
+    lf_at_edge[4095] = '\n';
+    return {
+        // The four verdicts of the run and the two of a broken test.
+        {"all_lines_equal", {of("3 3\n"), of("ab\ncd\nef\n"), of("ab\ncd\nef\n")}, kCorrect},
+        {"second_line_differs", {of("3 3\n"), of("ab\ncX\nef\n"), of("ab\ncd\nef\n")}, kWrong},
+        {"output_ends_early", {of("3 3\n"), of("ab\ncd\n"), of("ab\ncd\nef\n")}, kShort},
+        {"output_missing", {of("3 3\n"), File::none(), of("ab\n")}, kNoOutput},
+        {"input_missing", {File::none(), of("ab\n"), of("ab\n")}, kInvalidInput},
+        {"reference_missing", {of("1 1\n"), of("\n"), File::none()}, kNoReference},
+
+        // The count.
+        {"count_zero_empty_output", {of("5 0\n"), of(""), of("ab\n")}, kCorrect},
+        {"count_negative", {of("5 -7\n"), of("wrong\n"), of("ab\n")}, kCorrect},
+        {"count_zero_no_reference", {of("5 0\n"), of(""), File::none()}, kCorrect},
+        {"count_one_empty_output", {of("5 1\n"), of(""), of("ab\n")}, kShort},
+        {"extra_output_lines_ignored", {of("0 2\n"), of("a\nb\nextra\n"), of("a\nb\n")}, kCorrect},
+        {"count_max_int", {of("1 2147483647\n"), of("a\nb\n"), of("a\nb\n")}, kShort},
+
+        // Byte-for-byte comparison.
+        {"trailing_blank_counts", {of("1 1\n"), of("ab \n"), of("ab\n")}, kWrong},
+        {"letter_case_counts", {of("1 1\n"), of("Ab\n"), of("ab\n")}, kWrong},
+        {"tab_is_not_blank", {of("1 1\n"), of("a\tb\n"), of("a b\n")}, kWrong},
+        {"empty_lines_equal", {of("1 2\n"), of("\n\n"), of("\n\n")}, kCorrect},
+        {"last_line_without_lf", {of("1 2\n"), of("ab\ncd"), of("ab\ncd\n")}, kCorrect},
+        {"comparison_stops_at_nul", {of("1 1\n"), of(nul_in("ab", "x\n")), of(nul_in("ab", "y\n"))}, kCorrect},
+        {"nul_against_end_of_line", {of("1 1\n"), of(nul_in("ab", "x\n")), of("ab\n")}, kCorrect},
+
+        // Line ends in text mode.
+        {"crlf_output_lf_reference", {of("1 2\n"), of("ab\r\ncd\r\n"), of("ab\ncd\n")}, kCorrect},
+        {"lf_output_crlf_reference", {of("1 2\n"), of("ab\ncd\n"), of("ab\r\ncd\r\n")}, kCorrect},
+        {"lone_cr_is_a_character", {of("1 1\n"), of("a\rb\n"), of("ab\n")}, kWrong},
+        {"lone_cr_on_both_sides", {of("1 1\n"), of("a\rb\n"), of("a\rb\n")}, kCorrect},
+        {"cr_at_end_of_file", {of("1 1\n"), of("ab\r"), of("ab\n")}, kWrong},
+        {"cr_before_crlf", {of("1 1\n"), of("ab\r\r\n"), of("ab\r\n")}, kWrong},
+        {"cr_before_crlf_both_sides", {of("1 1\n"), of("ab\r\r\n"), of("ab\r\rcd\n")}, kWrong},
+        {"crlf_across_first_read", {count_of(crlf_edge), of(crlf_edge), of(lf_of(crlf_edge))}, kCorrect},
+        {"crlf_across_first_read_in_reference", {count_of(crlf_edge), of(lf_of(crlf_edge)), of(crlf_edge)}, kCorrect},
+        {"lone_cr_across_first_read", {count_of(lone_cr_edge), of(lone_cr_edge), of(lone_cr_edge)}, kCorrect},
+        {"lone_cr_across_first_read_vs_lf", {count_of(lf_at_edge), of(lone_cr_edge), of(lf_at_edge)}, kWrong},
+
+        // The 99-character bound.
+        {"line_of_99_equal", {of("1 1\n"), of(chars(99) + "\n"), of(chars(99) + "\n")}, kCorrect},
+        {"line_of_99_at_end_of_file", {of("1 1\n"), of(chars(99)), of(chars(99) + "\n")}, kCorrect},
+        {"line_of_99_crlf", {of("1 1\n"), of(chars(99) + "\r\n"), of(chars(99) + "\n")}, kCorrect},
+        {"line_of_100_output", {of("1 1\n"), of(chars(100) + "\n"), of(chars(99) + "\n")}, kShort},
+        {"line_of_100_on_both_sides", {of("1 1\n"), of(chars(100) + "\n"), of(chars(100) + "\n")}, kShort},
+        {"line_of_100_reference_cut_to_99", {of("1 1\n"), of(chars(99) + "\n"), of(chars(100) + "\n")}, kCorrect},
+        {"after_long_reference_lines_are_empty", {of("1 2\n"), of(chars(99) + "\n\n"), of(chars(100) + "\nab\n")},
+         kCorrect},
+        {"reference_shorter_than_count", {of("1 3\n"), of("ab\n\n\n"), of("ab\n")}, kCorrect},
+        {"reference_shorter_output_not_empty", {of("1 3\n"), of("ab\n\nx\n"), of("ab\n")}, kWrong},
+
+        // The input's two integers.
+        {"integers_after_white_space", {of(" \r\n\t\v\f 7\n\n  1\n"), of("ab\n"), of("ab\n")}, kCorrect},
+        {"integers_with_signs", {of("-2147483648 +1"), of("ab\n"), of("ab\n")}, kCorrect},
+        {"integer_followed_by_text", {of("1 1abc"), of("ab\n"), of("ab\n")}, kCorrect},
+        {"integer_with_leading_zeros", {of("1 0000000000000000000001"), of("ab\n"), of("ab\n")}, kCorrect},
+        {"input_empty", {of(""), of("ab\n"), of("ab\n")}, kInvalidInput},
+        {"input_one_integer", {of("3\n"), of("ab\n"), of("ab\n")}, kInvalidInput},
+        {"input_not_a_number", {of("three 3\n"), of("ab\n"), of("ab\n")}, kInvalidInput},
+        {"input_second_not_a_number", {of("3 x\n"), of("ab\n"), of("ab\n")}, kInvalidInput},
+        {"input_lone_sign", {of("3 -\n"), of("ab\n"), of("ab\n")}, kInvalidInput},
+        {"input_count_overflows", {of("1 2147483648\n"), of("ab\n"), of("ab\n")}, kInvalidInput},
+        {"input_count_underflows", {of("1 -2147483649\n"), of("ab\n"), of("ab\n")}, kInvalidInput},
+        {"input_first_overflows", {of("99999999999999999999 1\n"), of("ab\n"), of("ab\n")}, kInvalidInput},
+        {"missing_output_before_input", {File::none(), File::none(), of("ab\n")}, kNoOutput},
+
+        // Files that are not what they should be.
+        {"output_is_directory", {of("1 1\n"), File::dir(), of("ab\n")}, kNoOutput},
+        {"output_is_fifo", {of("1 1\n"), File::pipe(), of("ab\n")}, kNoOutput},
+        {"output_links_to_reference", {of("1 1\n"), File::link_to("quillbridge.ok"), of("ab\n")}, kNoOutput},
+        {"output_hard_link_to_reference", {of("1 1\n"), File::hard_link_to("quillbridge.ok"), of("ab\n")}, kNoOutput},
+        {"output_dangling_link", {of("1 1\n"), File::link_to("nowhere"), of("ab\n")}, kNoOutput},
+        {"output_links_to_device", {of("1 1\n"), File::link_to("/dev/zero"), of("ab\n")}, kNoOutput},
+        {"input_is_directory", {File::dir(), of("ab\n"), of("ab\n")}, kInvalidInput},
+        {"input_is_fifo", {File::pipe(), of("ab\n"), of("ab\n")}, kInvalidInput},
+        {"input_link_followed", {File::link_to("quillbridge.ok"), of("1 1\n"), of("1 1\n")}, kCorrect},
+        {"reference_link_followed", {of("1 1\n"), of("1 1\n"), File::link_to("quillbridge.in")}, kCorrect},
+        {"reference_is_directory", {of("1 1\n"), of("\n"), File::dir()}, kNoReference},
+        {"reference_is_fifo", {of("1 1\n"), of("\n"), File::pipe()}, kNoReference},
+        {"reference_dangling_link", {of("1 1\n"), of("\n"), File::link_to("nowhere")}, kNoReference},
+
+        // Standard output that cannot take the verdict.
+        {"stdout_full", {of("1 1\n"), of("ab\n"), of("ab\n")}, "", 1, "/dev/full"},
+    };
+}
+
+}  // namespace
+
+const std::vector<Row>& table()
+{
+    static const std::vector<Row> rows = build();
+    return rows;
+}
+
+}  // namespace rows
