@@ -1,6 +1,88 @@
 #include "crlf.h"
 
+#include "cpu.h"
+
+#include <cstdint>
 #include <cstring>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
+// The idea. A file with CR LF line ends has a CR every few bytes, so a loop
+// that copies byte by byte, or calls memmove between CRs, costs more than
+// the whole comparison. Instead, 16 bytes at a time: one mask of the CRs
+// that an LF follows, then a byte shuffle that packs the other bytes to the
+// front, stored in two 8-byte halves (a table of 256 shuffles per half).
+//
+// Invariants. `out <= in`: the output never overtakes the input, so the
+// rewrite is in place. A chunk reads 17 bytes (its 16 and the next one, to
+// see whether an LF follows its last byte) and writes at most 16 bytes at
+// `out`, below in + 16: the byte the next chunk starts with is never
+// overwritten before it is read.
+//
+// Measured (bench/run.sh, 10^7 lines of 6-14 characters with CR LF): the
+// byte loop took longer than `cmp -s` on the whole pair; see the README's
+// performance section for the figures with this path.
+
+namespace {
+
+#if defined(__x86_64__)
+
+struct KeepTable {
+    // lo[m]: indices 0-7 of the bytes whose bit in m is clear, packed first.
+    uint8_t lo[256][8];
+    // hi[m]: the same for the upper half, indices 8-15.
+    uint8_t hi[256][8];
+};
+
+constexpr KeepTable make_keep_table()
+{
+    KeepTable t{};
+    for (unsigned m = 0; m < 256; ++m) {
+        unsigned k = 0;
+        for (unsigned j = 0; j < 8; ++j)
+            if (!((m >> j) & 1u)) {
+                t.lo[m][k] = static_cast<uint8_t>(j);
+                t.hi[m][k] = static_cast<uint8_t>(j + 8);
+                ++k;
+            }
+    }
+    return t;
+}
+
+constexpr KeepTable kKeep = make_keep_table();
+
+// Compacts whole chunks from `in` on; returns where the bytes left start.
+__attribute__((target("ssse3,popcnt"))) size_t compact_chunks(char* p, size_t n, size_t in, size_t& out)
+{
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    for (; in + 17 <= n; in += 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + in));
+        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + in + 1));
+        const unsigned drop =
+            unsigned(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(x, cr), _mm_cmpeq_epi8(next, lf))));
+        if (drop == 0) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p + out), x);
+            out += 16;
+            continue;
+        }
+        const unsigned lo = drop & 0xffu, hi = drop >> 8;
+        const __m128i shuffle = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(kKeep.lo[lo])),
+                                                   _mm_loadl_epi64(reinterpret_cast<const __m128i*>(kKeep.hi[hi])));
+        const __m128i packed = _mm_shuffle_epi8(x, shuffle);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(p + out), packed);
+        out += 8 - static_cast<size_t>(__builtin_popcount(lo));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(p + out), _mm_unpackhi_epi64(packed, packed));
+        out += 8 - static_cast<size_t>(__builtin_popcount(hi));
+    }
+    return in;
+}
+
+#endif
+
+}  // namespace
 
 size_t crlf_to_lf(char* p, size_t n, bool& trailing_cr)
 {
@@ -13,6 +95,10 @@ size_t crlf_to_lf(char* p, size_t n, bool& trailing_cr)
         return n;
     size_t in = static_cast<size_t>(static_cast<const char*>(cr) - p);
     size_t out = in;
+#if defined(__x86_64__)
+    if (cpu::has_ssse3_popcnt())
+        in = compact_chunks(p, n, in, out);
+#endif
     for (; in + 1 < n; ++in) {
         if (p[in] == '\r' && p[in + 1] == '\n')
             continue;

@@ -1,5 +1,7 @@
 #include "verdict.h"
 
+#include "line_scan.h"
+
 #include <unistd.h>
 
 #include <cerrno>
@@ -46,6 +48,11 @@ Outcome run_verdict(TextModeStream& in, TextModeStream& out, TextModeStream& ok)
 
     // 64-bit, so that a count of INT32_MAX ends the loop.
     for (o.line = 1; o.line <= count; ++o.line) {
+        // Lines equal byte for byte go by in blocks; the first one that is
+        // not, or that needs the rules below, is read one line at a time.
+        o.line += static_cast<int64_t>(skip_equal_lines(out, ok, static_cast<uint64_t>(count - o.line + 1)));
+        if (o.line > count)
+            break;
         o.ref_len = ok.getline(o.ref);
         // A reference that ends early gives empty lines, which stored tests
         // may rely on; one that cannot be read gives nothing to compare.

@@ -1,0 +1,109 @@
+#include "line_scan.h"
+
+#include "cpu.h"
+#include "line_scan_blocks.h"
+
+#include <algorithm>
+#include <atomic>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
+namespace line_blocks {
+namespace {
+
+#if defined(__x86_64__)
+
+inline Masks sse2(const char* a, const char* b)
+{
+    const __m128i lf = _mm_set1_epi8('\n');
+    uint64_t equal = 0, lfs = 0;
+    for (unsigned k = 0; k < 4; ++k) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + 16 * k));
+        const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + 16 * k));
+        equal |= uint64_t(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(x, y)))) << (16 * k);
+        lfs |= uint64_t(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(x, lf)))) << (16 * k);
+    }
+    return {~equal, lfs};
+}
+
+#endif
+
+// For processors without the vector paths above.
+[[maybe_unused]] Masks portable(const char* a, const char* b)
+{
+    uint64_t unequal = 0, lfs = 0;
+    for (unsigned k = 0; k < kBlock; ++k) {
+        unequal |= uint64_t(a[k] != b[k]) << k;
+        lfs |= uint64_t(a[k] == '\n') << k;
+    }
+    return {unequal, lfs};
+}
+
+}  // namespace
+}  // namespace line_blocks
+
+namespace {
+
+using ScanFn = EqualLines (*)(const char*, const char*, size_t, uint64_t);
+
+#if defined(__x86_64__)
+EqualLines scan_sse2(const char* a, const char* b, size_t n, uint64_t max_lines)
+{
+    return line_blocks::scan<line_blocks::sse2>(a, b, n, max_lines);
+}
+#endif
+
+[[maybe_unused]] EqualLines scan_portable(const char* a, const char* b, size_t n, uint64_t max_lines)
+{
+    return line_blocks::scan<line_blocks::portable>(a, b, n, max_lines);
+}
+
+ScanFn pick_scan()
+{
+#if defined(__x86_64__)
+    if (cpu::has_avx2_popcnt())
+        return equal_lines_avx2;
+    return scan_sse2;
+#else
+    return scan_portable;
+#endif
+}
+
+}  // namespace
+
+// Picked on first use. Not a function-local static: its thread-safe guard
+// would link in the C++ runtime's exception support, whose start-up
+// allocation costs every run of the checker more than the whole of a tiny
+// test.
+static std::atomic<ScanFn> chosen_scan{nullptr};
+
+EqualLines equal_lines(const char* a, const char* b, size_t n, uint64_t max_lines)
+{
+    ScanFn fn = chosen_scan.load(std::memory_order_relaxed);
+    if (fn == nullptr) {
+        fn = pick_scan();
+        chosen_scan.store(fn, std::memory_order_relaxed);
+    }
+    return fn(a, b, n, max_lines);
+}
+
+uint64_t skip_equal_lines(TextModeStream& out, TextModeStream& ok, uint64_t limit)
+{
+    // Enough bytes for a whole line of 99 characters and its LF, and more.
+    constexpr size_t kWant = TextModeStream::kMaxCarry;
+    uint64_t skipped = 0;
+    while (skipped < limit && out.good() && ok.good()) {
+        out.top_up(kWant);
+        ok.top_up(kWant);
+        const size_t n = std::min(out.window_size(), ok.window_size());
+        const EqualLines e = equal_lines(out.window(), ok.window(), n, limit - skipped);
+        if (e.lines == 0)
+            break;
+        out.advance(e.bytes);
+        ok.advance(e.bytes);
+        skipped += e.lines;
+    }
+    return skipped;
+}
