@@ -54,8 +54,11 @@ constexpr KeepTable make_keep_table()
 constexpr KeepTable kKeep = make_keep_table();
 
 // Compacts whole chunks from `in` on; returns where the bytes left start.
-__attribute__((target("ssse3,popcnt"))) size_t compact_chunks(char* p, size_t n, size_t in, size_t& out)
+__attribute__((target("ssse3,popcnt"))) size_t compact_chunks(char* p, size_t n, size_t in, size_t& out_ref)
 {
+    // A local copy: stores through `p` may alias a reference, which would
+    // make the compiler reload it after each one.
+    size_t out = out_ref;
     const __m128i cr = _mm_set1_epi8('\r');
     const __m128i lf = _mm_set1_epi8('\n');
     for (; in + 17 <= n; in += 16) {
@@ -77,6 +80,7 @@ __attribute__((target("ssse3,popcnt"))) size_t compact_chunks(char* p, size_t n,
         _mm_storel_epi64(reinterpret_cast<__m128i*>(p + out), _mm_unpackhi_epi64(packed, packed));
         out += 8 - static_cast<size_t>(__builtin_popcount(hi));
     }
+    out_ref = out;
     return in;
 }
 

@@ -9,9 +9,10 @@
 #include <cstdint>
 
 // From the start of a line in both `a` and `b` (n bytes each), counts the
-// lines that are byte-for-byte equal, end with LF within the n bytes, and
-// have at most 99 characters, stopping after `max_lines` of them.
-EqualLines equal_lines(const char* a, const char* b, size_t n, uint64_t max_lines);
+// lines that are byte-for-byte equal, end with LF within the n bytes, have
+// at most 99 characters and hold no raw CR (a CR at or after offset `clean`),
+// stopping after `max_lines` of them.
+EqualLines equal_lines(const char* a, const char* b, size_t n, size_t clean, uint64_t max_lines);
 
 // Consumes up to `limit` lines from both streams, as long as each of them
 // is one that the exact comparison would read from both streams with

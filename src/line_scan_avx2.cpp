@@ -6,24 +6,33 @@
 namespace line_blocks {
 namespace {
 
+inline uint64_t bits(__m256i lo, __m256i hi)
+{
+    return uint64_t(unsigned(_mm256_movemask_epi8(lo))) | uint64_t(unsigned(_mm256_movemask_epi8(hi))) << 32;
+}
+
+template <bool kStopAtCr>
 inline Masks avx2(const char* a, const char* b)
 {
-    const __m256i lf = _mm256_set1_epi8('\n');
     const __m256i x0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a));
     const __m256i x1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + 32));
     const __m256i y0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b));
     const __m256i y1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + 32));
-    const uint64_t equal = uint64_t(unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi8(x0, y0)))) |
-                           uint64_t(unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi8(x1, y1)))) << 32;
-    const uint64_t lfs = uint64_t(unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi8(x0, lf)))) |
-                         uint64_t(unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi8(x1, lf)))) << 32;
-    return {~equal, lfs};
+    __m256i go0 = _mm256_cmpeq_epi8(x0, y0), go1 = _mm256_cmpeq_epi8(x1, y1);
+    if (kStopAtCr) {
+        const __m256i cr = _mm256_set1_epi8('\r');
+        go0 = _mm256_andnot_si256(_mm256_cmpeq_epi8(x0, cr), go0);
+        go1 = _mm256_andnot_si256(_mm256_cmpeq_epi8(x1, cr), go1);
+    }
+    const __m256i lf = _mm256_set1_epi8('\n');
+    return {~bits(go0, go1), bits(_mm256_cmpeq_epi8(x0, lf), _mm256_cmpeq_epi8(x1, lf))};
 }
 
 }  // namespace
 }  // namespace line_blocks
 
-EqualLines equal_lines_avx2(const char* a, const char* b, size_t n, uint64_t max_lines)
+EqualLines equal_lines_avx2(const char* a, const char* b, size_t n, size_t clean, uint64_t max_lines)
 {
-    return line_blocks::scan<line_blocks::avx2>(a, b, n, max_lines);
+    using namespace line_blocks;
+    return scan<avx2<true>, avx2<false>>(a, b, n, clean, max_lines);
 }

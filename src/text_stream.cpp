@@ -48,7 +48,7 @@ void TextModeStream::close()
     state_ = kFail;
     exhausted_ = error_ = false;
     next_read_ = kFirstRead;
-    pos_ = end_ = raw_end_ = 0;
+    pos_ = clean_end_ = end_ = 0;
 }
 
 bool TextModeStream::same_file(const TextModeStream& other) const
@@ -56,52 +56,72 @@ bool TextModeStream::same_file(const TextModeStream& other) const
     return is_open() && other.is_open() && dev_ == other.dev_ && ino_ == other.ino_;
 }
 
-// Brings in at least one more translated byte, unless the file is at its end
-// or a read failed. Returns whether it did.
-bool TextModeStream::refill()
+// Reads more raw bytes. False at the end of the file or on a read error.
+bool TextModeStream::read_more()
 {
-    const size_t had = end_ - pos_;
-    while (end_ - pos_ == had) {
-        if (fd_ < 0 || exhausted_ || error_)
-            return false;
-        const size_t carry = raw_end_ - pos_;
-        std::memmove(buf_, buf_ + pos_, carry);
-        end_ -= pos_;
-        raw_end_ = carry;
-        pos_ = 0;
-        const size_t want = std::min({next_read_, read_cap_, sizeof buf_ - raw_end_});
-        const ssize_t got = ::read(fd_, buf_ + raw_end_, want);
-        if (got < 0) {
-            if (errno != EINTR)
-                error_ = true;
-            continue;
+    if (fd_ < 0 || exhausted_ || error_)
+        return false;
+    std::memmove(buf_, buf_ + pos_, end_ - pos_);
+    clean_end_ -= pos_;
+    end_ -= pos_;
+    pos_ = 0;
+    for (;;) {
+        const size_t want = std::min({next_read_, read_cap_, sizeof buf_ - end_});
+        const ssize_t got = ::read(fd_, buf_ + end_, want);
+        if (got > 0) {
+            next_read_ = std::min(next_read_ * 2, kMaxRead);
+            end_ += static_cast<size_t>(got);
+            return true;
         }
-        if (got == 0) {
-            // A CR held back at the end of the file is an ordinary character.
+        if (got == 0)
             exhausted_ = true;
-            end_ = raw_end_;
+        else if (errno == EINTR)
             continue;
-        }
-        next_read_ = std::min(next_read_ * 2, kMaxRead);
-        raw_end_ += static_cast<size_t>(got);
-        bool trailing_cr;
-        end_ += crlf_to_lf(buf_ + end_, raw_end_ - end_, trailing_cr);
-        if (trailing_cr)
-            buf_[end_] = '\r';
-        raw_end_ = end_ + (trailing_cr ? 1 : 0);
+        else
+            error_ = true;
+        return false;
     }
-    return true;
+}
+
+bool TextModeStream::translate()
+{
+    if (clean_end_ == end_)
+        return false;
+    const size_t before = clean_end_;
+    bool trailing_cr;
+    clean_end_ += crlf_to_lf(buf_ + clean_end_, end_ - clean_end_, trailing_cr);
+    end_ = clean_end_;
+    if (trailing_cr) {
+        // Its next byte decides; at the end of the file there is none, and
+        // it is an ordinary character.
+        buf_[end_++] = '\r';
+        if (exhausted_)
+            clean_end_ = end_;
+    }
+    return clean_end_ > before;
 }
 
 void TextModeStream::top_up(size_t want)
 {
     if (end_ - pos_ < std::min(want, kMaxCarry))
-        refill();
+        read_more();
+}
+
+// Makes a byte of text available at pos_, unless the file has none left.
+bool TextModeStream::more()
+{
+    while (pos_ == clean_end_) {
+        if (translate())
+            break;
+        if (!read_more() && !(exhausted_ && translate()))
+            return false;
+    }
+    return true;
 }
 
 int TextModeStream::peek()
 {
-    if (pos_ == end_ && !refill())
+    if (pos_ == clean_end_ && !more())
         return -1;
     return static_cast<unsigned char>(buf_[pos_]);
 }

@@ -54,12 +54,24 @@ public:
     // No digits, or a value out of range, leaves the stream failed.
     bool read_int(int32_t& value);
 
-    // The translated bytes buffered and not yet consumed, for block-wise
-    // comparison. Consuming them through advance() is the same as reading
-    // them one by one.
+    // The bytes buffered and not yet consumed, for block-wise comparison.
+    // The first clean_size() of them are text already; after those, raw
+    // bytes of the file, where a CR may be the first half of a CR LF pair.
+    // Bytes without a raw CR read the same either way, so consuming them
+    // through advance() is the same as reading them one by one.
     const char* window() const { return buf_ + pos_; }
     size_t window_size() const { return end_ - pos_; }
-    void advance(size_t n) { pos_ += n; }
+    size_t clean_size() const { return clean_end_ - pos_; }
+    void advance(size_t n)
+    {
+        pos_ += n;
+        if (clean_end_ < pos_)
+            clean_end_ = pos_;
+    }
+    // Turns the raw bytes of the window into text. Returns whether the
+    // clean part grew (it cannot while all that is raw is a last CR whose
+    // next byte has not been read).
+    bool translate();
     // Reads more when fewer than `want` bytes are buffered and the file may
     // hold more. Never changes the flags; a read error shows up at the next
     // getline or read_int that reaches it.
@@ -69,8 +81,8 @@ public:
     // anywhere in a small file.
     void cap_reads(size_t bytes) { read_cap_ = bytes ? bytes : 1; }
 
-    // Largest residue a refill ever carries over: top_up() keeps at most
-    // this much, getline and read_int keep only a pending CR.
+    // Largest residue a read ever carries over: top_up() keeps at most this
+    // much, getline and read_int at most a CR whose next byte is unknown.
     static constexpr size_t kMaxCarry = 256;
     // Reads start at kFirstRead and double up to kMaxRead: a small test,
     // or one decided by its first line, costs one small read, while a long
@@ -82,7 +94,8 @@ private:
     static constexpr unsigned kEof = 1, kFail = 2, kBad = 4;
 
     int peek();
-    bool refill();
+    bool more();
+    bool read_more();
     void hit_end() { state_ |= error_ ? (kEof | kBad) : kEof; }
 
     int fd_ = -1;
@@ -93,9 +106,11 @@ private:
     ino_t ino_ = 0;
     size_t next_read_ = kFirstRead;
     size_t read_cap_ = kMaxRead;
-    // buf_[pos_, end_) is translated text not yet consumed; buf_[end_,
-    // raw_end_) is at most one CR whose successor has not been read yet.
-    size_t pos_ = 0, end_ = 0, raw_end_ = 0;
+    // buf_[pos_, clean_end_) is text not yet consumed; buf_[clean_end_,
+    // end_) is raw bytes of the file, translated when they are needed. The
+    // vector scan of the comparison works on raw bytes too, so that a file
+    // with LF line ends is never searched for CR on its own.
+    size_t pos_ = 0, clean_end_ = 0, end_ = 0;
     // The carry always fits in front of a full read, so each read asks for
     // exactly next_read_ bytes and the buffer edges fall at fixed offsets
     // of the file.
