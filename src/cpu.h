@@ -9,7 +9,16 @@
 #if defined(__x86_64__)
 #if defined(__has_include)
 #if __has_include(<sys/platform/x86.h>)
+// The header spells bool as C does, which clang's C++ does not accept.
+#if defined(__clang__) && !defined(_Bool)
+#define _Bool bool
+#define CHECKER_DEFINED_BOOL
+#endif
 #include <sys/platform/x86.h>
+#ifdef CHECKER_DEFINED_BOOL
+#undef _Bool
+#undef CHECKER_DEFINED_BOOL
+#endif
 #define CHECKER_LIBC_CPU_FEATURES 1
 #endif
 #endif
