@@ -47,6 +47,7 @@ void TextModeStream::close()
     fd_ = -1;
     state_ = kFail;
     exhausted_ = error_ = false;
+    bytes_read_ = 0;
     next_read_ = kFirstRead;
     pos_ = clean_end_ = end_ = 0;
 }
@@ -71,6 +72,7 @@ bool TextModeStream::read_more()
         if (got > 0) {
             next_read_ = std::min(next_read_ * 2, kMaxRead);
             end_ += static_cast<size_t>(got);
+            bytes_read_ += static_cast<uint64_t>(got);
             return true;
         }
         if (got == 0)

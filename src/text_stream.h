@@ -77,6 +77,9 @@ public:
     // getline or read_int that reaches it.
     void top_up(size_t want);
 
+    // Bytes taken from the file so far, for tests of how early a run stops.
+    uint64_t bytes_read() const { return bytes_read_; }
+
     // Caps every read(2) at `bytes`, so that tests can put a buffer edge
     // anywhere in a small file.
     void cap_reads(size_t bytes) { read_cap_ = bytes ? bytes : 1; }
@@ -104,6 +107,7 @@ private:
     bool error_ = false;      // read(2) has failed
     dev_t dev_ = 0;
     ino_t ino_ = 0;
+    uint64_t bytes_read_ = 0;
     size_t next_read_ = kFirstRead;
     size_t read_cap_ = kMaxRead;
     // buf_[pos_, clean_end_) is text not yet consumed; buf_[clean_end_,

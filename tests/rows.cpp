@@ -134,6 +134,14 @@ std::vector<Row> build()
         {"reference_is_fifo", {of("1 1\n"), of("\n"), File::pipe()}, kNoReference},
         {"reference_dangling_link", {of("1 1\n"), of("\n"), File::link_to("nowhere")}, kNoReference},
 
+        // Hostile files: each is decided without reading it whole.
+        {"output_one_gigabyte_without_lf", {of("1 1\n"), File::holes(1000000000), of("ab\n")}, kShort},
+        {"output_all_nul", {of("1 2\n"), of(std::string(300, '\0')), of("\n\n")}, kShort},
+        {"output_nul_line_against_empty_line", {of("1 1\n"), of(std::string(60, '\0')), of("\n")}, kCorrect},
+        {"input_megabytes_of_blanks", {of(std::string(16 << 20, ' ') + "1 1\n"), of("ab\n"), of("ab\n")}, kCorrect},
+        {"input_links_to_device", {File::link_to("/dev/zero"), of("ab\n"), of("ab\n")}, kInvalidInput},
+        {"reference_links_to_device", {of("1 1\n"), of("\n"), File::link_to("/dev/zero")}, kNoReference},
+
         // Standard output that cannot take the verdict.
         {"stdout_full", {of("1 1\n"), of("ab\n"), of("ab\n")}, "", 1, "/dev/full"},
     };

@@ -1,0 +1,97 @@
+// The run stops at the line that decides it: these count the bytes taken
+// from each file, in process, on files far larger than what decides them.
+
+#include "harness.h"
+#include "src/verdict.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+struct Streams {
+    TextModeStream in, out, ok;
+};
+
+class EarlyStop : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // 10^6 equal lines, about 8 MB a file.
+        std::string lines;
+        for (int i = 0; i < 1000000; ++i)
+            lines += "line " + std::to_string(i % 100) + "\n";
+        big = lines;
+    }
+    void open_file(TextModeStream& stream, const std::string& name, const std::string& bytes)
+    {
+        const std::string path = dir.path() + "/" + name;
+        harness::write_file(path, bytes);
+        ASSERT_TRUE(stream.open(path.c_str(), TextModeStream::Links::follow));
+    }
+    Verdict grade() { return run_verdict(s->in, s->out, s->ok).verdict; }
+
+    // Reads grow from 4096 bytes; a run decided by its first lines needs one.
+    static constexpr uint64_t kOneRead = TextModeStream::kFirstRead;
+
+    harness::TempDir dir;
+    std::string big;
+    std::unique_ptr<Streams> s = std::make_unique<Streams>();
+};
+
+TEST_F(EarlyStop, AtAFirstLineThatDiffers)
+{
+    open_file(s->in, "in", "1 1000000\n");
+    open_file(s->out, "out", "#" + big);
+    open_file(s->ok, "ok", big);
+    EXPECT_EQ(grade(), Verdict::wrong);
+    EXPECT_LE(s->out.bytes_read(), kOneRead);
+    EXPECT_LE(s->ok.bytes_read(), kOneRead);
+}
+
+TEST_F(EarlyStop, AtTheCount)
+{
+    open_file(s->in, "in", "1 3\n");
+    open_file(s->out, "out", big);
+    open_file(s->ok, "ok", big);
+    EXPECT_EQ(grade(), Verdict::correct);
+    EXPECT_LE(s->out.bytes_read(), kOneRead);
+    EXPECT_LE(s->ok.bytes_read(), kOneRead);
+}
+
+TEST_F(EarlyStop, AtALineTooLongInAGigabyteWithoutLf)
+{
+    open_file(s->in, "in", "1 1\n");
+    const std::string path = dir.path() + "/out";
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_TRUE(fd >= 0 && ftruncate(fd, 1000000000) == 0 && ::close(fd) == 0);
+    ASSERT_TRUE(s->out.open(path.c_str(), TextModeStream::Links::refuse));
+    open_file(s->ok, "ok", big);
+    EXPECT_EQ(grade(), Verdict::output_short);
+    EXPECT_LE(s->out.bytes_read(), kOneRead);
+}
+
+TEST_F(EarlyStop, InputReadOnlyUpToItsIntegers)
+{
+    open_file(s->in, "in", "4 2\n" + big);
+    open_file(s->out, "out", big);
+    open_file(s->ok, "ok", big);
+    EXPECT_EQ(grade(), Verdict::correct);
+    EXPECT_LE(s->in.bytes_read(), kOneRead);
+}
+
+TEST_F(EarlyStop, WholeFilesOnlyWhenEveryLineCounts)
+{
+    open_file(s->in, "in", "1 1000000\n");
+    open_file(s->out, "out", big);
+    open_file(s->ok, "ok", big);
+    EXPECT_EQ(grade(), Verdict::correct);
+    EXPECT_EQ(s->out.bytes_read(), big.size());
+}
+
+}  // namespace
