@@ -1,0 +1,147 @@
+// The problem setters' tools, end to end: check-tests over a fixture set of
+// clean and faulty tests, and checker-explain on the lines that decide.
+
+#include "harness.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A copy of the fixture set, so that a tool writing into a test shows up.
+class CheckTests : public ::testing::Test {
+protected:
+    void SetUp() override { fs::copy(FIXTURES, dir.path() + "/set", fs::copy_options::recursive); }
+
+    // Every file under the set, with its bytes.
+    std::map<std::string, std::string> snapshot() const
+    {
+        std::map<std::string, std::string> files;
+        for (const auto& e : fs::recursive_directory_iterator(dir.path() + "/set"))
+            files[e.path().string()] = e.is_regular_file() ? harness::read_file(e.path().string()) : "(dir)";
+        return files;
+    }
+    harness::Result check(const std::string& sub)
+    {
+        return harness::run(CHECK_TESTS, dir.path(), {"--checker", CHECKER_PATH, dir.path() + "/set" + sub});
+    }
+
+    harness::TempDir dir;
+};
+
+TEST_F(CheckTests, FlagsExactlyTheFaultyTestsWithTheirCauses)
+{
+    const auto before = snapshot();
+    const harness::Result r = check("");
+    const std::string set = dir.path() + "/set";
+    EXPECT_EQ(r.out,
+              set + "/faulty/bad-input: 0 Fisier de intrare invalid!: quillbridge.in does not begin with two integers "
+                    "in the 32-bit range\n" +
+                  set +
+                  "/faulty/long-line: 0 Fisier de iesire vid!: line 2 of the reference has 120 characters; at most "
+                  "99 can be compared\n" +
+                  set +
+                  "/faulty/missing-reference: 0 Nu exista fisier de referinta!: the reference quillbridge.ok is "
+                  "missing or not a readable regular file\n" +
+                  set +
+                  "/faulty/short-reference: 0 Fisier de iesire vid!: the reference has 3 lines, the count in "
+                  "quillbridge.in is 5\n"
+                  "6 tests checked, 2 pass, 4 faulty\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(snapshot(), before) << "check-tests wrote into a test directory";
+}
+
+TEST_F(CheckTests, PassesACleanSet)
+{
+    const harness::Result r = check("/clean");
+    EXPECT_EQ(r.out, "2 tests checked, 2 pass, 0 faulty\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+}
+
+TEST_F(CheckTests, TakesOneTestDirectory)
+{
+    const harness::Result r = check("/faulty/short-reference");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("the reference has 3 lines, the count in quillbridge.in is 5\n"), std::string::npos) << r.out;
+}
+
+TEST_F(CheckTests, ShowsProgressOnALargeSet)
+{
+    fs::create_directory(dir.path() + "/big");
+    for (int i = 0; i < 120; ++i)
+        fs::copy(dir.path() + "/set/clean/small", dir.path() + "/big/" + std::to_string(i), fs::copy_options::recursive);
+    const harness::Result r =
+        harness::run(CHECK_TESTS, dir.path(), {"--checker", CHECKER_PATH, dir.path() + "/big"});
+    EXPECT_EQ(r.out, "120 tests checked, 120 pass, 0 faulty\n");
+    EXPECT_EQ(r.err, "check-tests: 100/120 checked\ncheck-tests: 120/120 checked\n");
+    EXPECT_EQ(r.status, 0);
+}
+
+TEST_F(CheckTests, RefusesAPathWithoutTests)
+{
+    fs::create_directory(dir.path() + "/empty");
+    const harness::Result r = harness::run(CHECK_TESTS, dir.path(), {"--checker", CHECKER_PATH, dir.path() + "/empty"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("no test directory"), std::string::npos) << r.err;
+}
+
+struct ExplainRow {
+    const char* name;
+    harness::Test test;
+    std::string stdout_bytes;
+};
+
+class Explain : public ::testing::TestWithParam<ExplainRow> {};
+
+TEST_P(Explain, ShowsTheDecidingLine)
+{
+    harness::TempDir dir;
+    harness::lay_out(dir.path(), GetParam().test);
+    const harness::Result r = harness::run(EXPLAIN_PATH, dir.path());
+    EXPECT_EQ(r.out, GetParam().stdout_bytes) << harness::escape(r.out);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+}
+
+using harness::File;
+const std::string kLong = std::string(40, 'a') + "X" + std::string(40, 'b');
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, Explain,
+    ::testing::Values(
+        ExplainRow{"wrong_with_a_tab",
+                   {File::of("1 2\n"), File::of("ok\nhello world\n"), File::of("ok\nhello\tworld\r\n")},
+                   "0 Gresit!\nline 2 differs at character 6\n  reference: \"hello\\tworld\"\n"
+                   "  output:    \"hello world\"\n"},
+        ExplainRow{"wrong_cut_around_the_difference",
+                   {File::of("1 1\n"), File::of(std::string(40, 'a') + "Y" + std::string(40, 'b') + "\r\n"),
+                    File::of(kLong + "\n")},
+                   "0 Gresit!\nline 1 differs at character 41\n  reference: ...\"" + std::string(30, 'a') + "X" +
+                       std::string(29, 'b') + "\"...\n  output:    ...\"" + std::string(30, 'a') + "Y" +
+                       std::string(29, 'b') + "\"...\n"},
+        ExplainRow{"wrong_shows_cr_and_nul",
+                   {File::of("1 1\n"), File::of(std::string("a\rb\0c\n", 6)), File::of("a\n")},
+                   "0 Gresit!\nline 1 differs at character 2\n  reference: \"a\"\n  output:    \"a\\rb\\0c\"\n"},
+        ExplainRow{"output_ends_early",
+                   {File::of("1 3\n"), File::of("a\nb\n"), File::of("a\nb\nc\n")},
+                   "0 Fisier de iesire vid!\nline 3: the output has no such line\n  reference: \"c\"\n"
+                   "  output:    (none)\n"},
+        ExplainRow{"output_line_too_long",
+                   {File::of("1 1\n"), File::of(std::string(100, 'z') + "\n"), File::of("z\n")},
+                   "0 Fisier de iesire vid!\nline 1: the output line has 100 characters or more (its first 99 are "
+                   "shown)\n  reference: \"z\"\n  output:    \"" +
+                       std::string(30, 'z') + "\"...\n"},
+        ExplainRow{"correct_has_no_line", {File::of("1 1\n"), File::of("a\n"), File::of("a\n")}, "10 Corect!!!\n"},
+        ExplainRow{"no_output", {File::of("1 1\n"), File::none(), File::of("a\n")},
+                   "0 Nu exista fisier de iesire!\n"}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+}  // namespace
