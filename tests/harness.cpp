@@ -102,10 +102,18 @@ Result run(const std::string& exe, const std::string& dir, const std::vector<std
         argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
 
+    // With the read end closed before the fork, no process can read the
+    // pipe: the first write to it fails with EPIPE.
+    const bool closed_pipe = stdout_path && std::strcmp(stdout_path, kClosedPipe) == 0;
+    int pipe_ends[2] = {-1, -1};
+    if (closed_pipe) {
+        check(pipe(pipe_ends) == 0, "pipe");
+        ::close(pipe_ends[0]);
+    }
     const pid_t pid = fork();
     check(pid >= 0, "fork");
     if (pid == 0) {
-        const int o = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int o = closed_pipe ? pipe_ends[1] : ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const int e = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const int n = ::open("/dev/null", O_RDONLY);
         if (o < 0 || e < 0 || n < 0 || dup2(o, 1) < 0 || dup2(e, 2) < 0 || dup2(n, 0) < 0 ||
@@ -116,6 +124,8 @@ Result run(const std::string& exe, const std::string& dir, const std::vector<std
         execv(exe.c_str(), argv.data());
         _exit(127);
     }
+    if (closed_pipe)
+        ::close(pipe_ends[1]);
     int status = 0;
     while (waitpid(pid, &status, 0) < 0)
         check(errno == EINTR, "waitpid");

@@ -52,8 +52,11 @@ private:
 void lay_out(const std::string& dir, const Test& test);
 void make(const std::string& dir, const std::string& name, const File& file);
 
+// As a stdout_path: a pipe that nobody reads, its read end closed.
+constexpr const char* kClosedPipe = "|closed-pipe";
+
 // Runs `exe` with `args` in `dir`; standard output goes to `stdout_path`
-// when given (as /dev/full), to a capture otherwise. A run that lasts past
+// when given (as /dev/full, or kClosedPipe), to a capture otherwise. A run that lasts past
 // `seconds` is killed by SIGALRM.
 Result run(const std::string& exe, const std::string& dir, const std::vector<std::string>& args = {},
            const char* stdout_path = nullptr, unsigned seconds = 20);

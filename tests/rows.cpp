@@ -144,6 +144,7 @@ std::vector<Row> build()
 
         // Standard output that cannot take the verdict.
         {"stdout_full", {of("1 1\n"), of("ab\n"), of("ab\n")}, "", 1, "/dev/full"},
+        {"stdout_closed_pipe", {of("1 1\n"), of("ab\n"), of("ab\n")}, "", 1, harness::kClosedPipe},
     };
 }
 
