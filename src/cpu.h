@@ -45,5 +45,17 @@ inline bool has_ssse3_popcnt()
 #endif
 }
 
+inline bool has_avx512_vbmi2_popcnt()
+{
+#ifdef CHECKER_LIBC_CPU_FEATURES
+    return CPU_FEATURE_ACTIVE(AVX512F) && CPU_FEATURE_ACTIVE(AVX512BW) && CPU_FEATURE_ACTIVE(AVX512_VBMI2) &&
+           CPU_FEATURE_ACTIVE(POPCNT);
+#else
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+           __builtin_cpu_supports("avx512vbmi2") && __builtin_cpu_supports("popcnt");
+#endif
+}
+
 }  // namespace cpu
 #endif

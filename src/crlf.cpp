@@ -21,9 +21,12 @@
 // `out`, below in + 16: the byte the next chunk starts with is never
 // overwritten before it is read.
 //
-// Measured (bench/run.sh, 10^7 lines of 6-14 characters with CR LF): the
-// byte loop took longer than `cmp -s` on the whole pair; see the README's
-// performance section for the figures with this path.
+// Where the processor has AVX-512 VBMI2, one compress instruction packs 64
+// bytes by a mask, and the same loop runs on 64-byte chunks.
+//
+// Measured (bench/run.sh, 10^7 lines of 6-14 characters with CR LF, whole
+// runs against `cmp -s` on the LF pair): a byte loop took 3.1 times as long,
+// the 16-byte shuffles 0.94 times; see the README for the compress figure.
 
 namespace {
 
@@ -84,11 +87,58 @@ __attribute__((target("ssse3,popcnt"))) size_t compact_chunks(char* p, size_t n,
     return in;
 }
 
+__attribute__((target("avx512f,avx512bw,avx512vbmi2,popcnt"))) size_t compact_chunks_vbmi2(char* p, size_t n,
+                                                                                       size_t in, size_t& out_ref)
+{
+    size_t out = out_ref;
+    const __m512i cr = _mm512_set1_epi8('\r');
+    const __m512i lf = _mm512_set1_epi8('\n');
+    for (; in + 65 <= n; in += 64) {
+        const __m512i x = _mm512_loadu_si512(p + in);
+        const __m512i next = _mm512_loadu_si512(p + in + 1);
+        const __mmask64 drop = _mm512_cmpeq_epi8_mask(x, cr) & _mm512_cmpeq_epi8_mask(next, lf);
+        // The register form of the compress: storing straight from it is
+        // microcoded and slow on some processors.
+        _mm512_storeu_si512(p + out, _mm512_maskz_compress_epi8(~drop, x));
+        out += 64 - static_cast<size_t>(__builtin_popcountll(drop));
+    }
+    out_ref = out;
+    return in;
+}
+
 #endif
 
 }  // namespace
 
+bool crlf_kernel_runs(CrlfKernel kernel)
+{
+    switch (kernel) {
+    case CrlfKernel::scalar:
+        return true;
+#if defined(__x86_64__)
+    case CrlfKernel::ssse3:
+        return cpu::has_ssse3_popcnt();
+    case CrlfKernel::avx512_vbmi2:
+        return cpu::has_avx512_vbmi2_popcnt();
+#endif
+    default:
+        return false;
+    }
+}
+
 size_t crlf_to_lf(char* p, size_t n, bool& trailing_cr)
+{
+#if defined(__x86_64__)
+    // Once per read of up to 128 KiB: the check costs nothing next to it.
+    if (cpu::has_avx512_vbmi2_popcnt())
+        return crlf_to_lf_with(CrlfKernel::avx512_vbmi2, p, n, trailing_cr);
+    if (cpu::has_ssse3_popcnt())
+        return crlf_to_lf_with(CrlfKernel::ssse3, p, n, trailing_cr);
+#endif
+    return crlf_to_lf_with(CrlfKernel::scalar, p, n, trailing_cr);
+}
+
+size_t crlf_to_lf_with(CrlfKernel kernel, char* p, size_t n, bool& trailing_cr)
 {
     trailing_cr = false;
     if (n == 0)
@@ -100,8 +150,12 @@ size_t crlf_to_lf(char* p, size_t n, bool& trailing_cr)
     size_t in = static_cast<size_t>(static_cast<const char*>(cr) - p);
     size_t out = in;
 #if defined(__x86_64__)
-    if (cpu::has_ssse3_popcnt())
+    if (kernel == CrlfKernel::avx512_vbmi2)
+        in = compact_chunks_vbmi2(p, n, in, out);
+    if (kernel != CrlfKernel::scalar)
         in = compact_chunks(p, n, in, out);
+#else
+    (void)kernel;
 #endif
     for (; in + 1 < n; ++in) {
         if (p[in] == '\r' && p[in + 1] == '\n')

@@ -37,7 +37,7 @@ inline Masks sse2(const char* a, const char* b)
 
 // For processors without the vector paths.
 template <bool kStopAtCr>
-[[maybe_unused]] Masks portable(const char* a, const char* b)
+Masks portable(const char* a, const char* b)
 {
     uint64_t stop = 0, lfs = 0;
     for (unsigned k = 0; k < kBlock; ++k) {
@@ -54,29 +54,14 @@ namespace {
 
 using ScanFn = EqualLines (*)(const char*, const char*, size_t, size_t, uint64_t);
 
-#if defined(__x86_64__)
-EqualLines scan_sse2(const char* a, const char* b, size_t n, size_t clean, uint64_t max_lines)
-{
-    using namespace line_blocks;
-    return scan<sse2<true>, sse2<false>>(a, b, n, clean, max_lines);
-}
-#endif
-
-[[maybe_unused]] EqualLines scan_portable(const char* a, const char* b, size_t n, size_t clean,
-                                          uint64_t max_lines)
-{
-    using namespace line_blocks;
-    return scan<portable<true>, portable<false>>(a, b, n, clean, max_lines);
-}
-
 ScanFn pick_scan()
 {
 #if defined(__x86_64__)
     if (cpu::has_avx2_popcnt())
         return equal_lines_avx2;
-    return scan_sse2;
+    return equal_lines_sse2;
 #else
-    return scan_portable;
+    return equal_lines_portable;
 #endif
 }
 
@@ -86,6 +71,20 @@ ScanFn pick_scan()
 std::atomic<ScanFn> chosen_scan{nullptr};
 
 }  // namespace
+
+#if defined(__x86_64__)
+EqualLines equal_lines_sse2(const char* a, const char* b, size_t n, size_t clean, uint64_t max_lines)
+{
+    using namespace line_blocks;
+    return scan<sse2<true>, sse2<false>>(a, b, n, clean, max_lines);
+}
+#endif
+
+EqualLines equal_lines_portable(const char* a, const char* b, size_t n, size_t clean, uint64_t max_lines)
+{
+    using namespace line_blocks;
+    return scan<portable<true>, portable<false>>(a, b, n, clean, max_lines);
+}
 
 EqualLines equal_lines(const char* a, const char* b, size_t n, size_t clean, uint64_t max_lines)
 {

@@ -14,6 +14,14 @@
 // stopping after `max_lines` of them.
 EqualLines equal_lines(const char* a, const char* b, size_t n, size_t clean, uint64_t max_lines);
 
+// The builds behind equal_lines(), which uses the best the processor runs;
+// tests check every one it can run. (equal_lines_avx2 is declared with the
+// block scan.)
+EqualLines equal_lines_portable(const char* a, const char* b, size_t n, size_t clean, uint64_t max_lines);
+#if defined(__x86_64__)
+EqualLines equal_lines_sse2(const char* a, const char* b, size_t n, size_t clean, uint64_t max_lines);
+#endif
+
 // Consumes up to `limit` lines from both streams, as long as each of them
 // is one that the exact comparison would read from both streams with
 // success and find equal: the same bytes, at most 99 of them, then LF.

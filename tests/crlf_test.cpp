@@ -22,11 +22,15 @@ std::string plain(const std::string& s, bool& trailing_cr)
     return r;
 }
 
-TEST(CrLf, MatchesAPlainRewrite)
+class CrLf : public ::testing::TestWithParam<CrlfKernel> {};
+
+TEST_P(CrLf, MatchesAPlainRewrite)
 {
+    if (!crlf_kernel_runs(GetParam()))
+        GTEST_SKIP() << "this processor does not run the kernel";
     std::mt19937 rng(7);
     const char alphabet[] = {'\r', '\n', '\r', 'a', '\0'};
-    for (size_t n = 0; n < 200; ++n) {
+    for (size_t n = 0; n < 300; ++n) {
         for (int round = 0; round < 50; ++round) {
             std::string s(n, 'x');
             for (char& c : s)
@@ -34,14 +38,28 @@ TEST(CrLf, MatchesAPlainRewrite)
             bool want_cr = false, got_cr = true;
             const std::string want = plain(s, want_cr);
             std::string buf = s;
-            const size_t kept = crlf_to_lf(buf.data(), buf.size(), got_cr);
+            const size_t kept = crlf_to_lf_with(GetParam(), buf.data(), buf.size(), got_cr);
             ASSERT_EQ(buf.substr(0, kept), want) << "length " << n;
             ASSERT_EQ(got_cr, want_cr) << "length " << n;
         }
     }
 }
 
-TEST(CrLf, KeepsLoneCrAndHoldsTrailingCr)
+std::string kernel_name(const ::testing::TestParamInfo<CrlfKernel>& info)
+{
+    switch (info.param) {
+    case CrlfKernel::scalar: return "scalar";
+    case CrlfKernel::ssse3: return "ssse3";
+    case CrlfKernel::avx512_vbmi2: return "avx512_vbmi2";
+    }
+    return "unknown";
+}
+
+INSTANTIATE_TEST_SUITE_P(Kernels, CrLf,
+                         ::testing::Values(CrlfKernel::scalar, CrlfKernel::ssse3, CrlfKernel::avx512_vbmi2),
+                         kernel_name);
+
+TEST(CrLfBest, KeepsLoneCrAndHoldsTrailingCr)
 {
     struct Case {
         std::string in, out;
@@ -53,6 +71,7 @@ TEST(CrLf, KeepsLoneCrAndHoldsTrailingCr)
         {"a\r", "a", true},
         {"\r", "", true},
         {std::string(40, '\r') + "\n", std::string(39, '\r') + "\n", false},
+        {std::string(200, '\r') + "\n", std::string(199, '\r') + "\n", false},
     };
     for (const Case& c : cases) {
         std::string buf = c.in;
