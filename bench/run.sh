@@ -32,10 +32,12 @@ trap 'rm -rf "$work"' EXIT
 cc -O2 -static -o "$work/anchor" "$here/anchor.c"
 cc -O2 -o "$work/gen" "$here/gen.c"
 
+# Millisecond workloads: many short rounds, since the machine's speed drifts
+# between rounds by more than the differences measured.
 if [ $quick = 1 ]; then
-  short=10000 long=1000 big=$((1 << 20)) tiny_runs=1 big_runs=1 rounds=1
+  short=10000 long=1000 big=$((1 << 20)) tiny_runs=1 tiny_rounds=1 big_runs=1 big_rounds=1 warmup=0
 else
-  short=10000000 long=1000000 big=1000000000 tiny_runs=300 big_runs=10 rounds=4
+  short=10000000 long=1000000 big=1000000000 tiny_runs=150 tiny_rounds=10 big_runs=10 big_rounds=4 warmup=20
 fi
 
 # workload name, verdict it must get, anchor command, goal (ratio)
@@ -99,10 +101,11 @@ echo "verdicts: all ${#rows[@]} workloads right"
 
 for row in "${rows[@]}"; do
   IFS='|' read -r name _ anchor goal <<<"$row"
-  runs=$big_runs; [ "$name" = tiny ] || [ "$anchor" = "$work/anchor" ] && runs=$tiny_runs
+  runs=$big_runs rounds=$big_rounds
+  [ "$anchor" = "$work/anchor" ] && runs=$tiny_runs rounds=$tiny_rounds
   for ((r = 0; r < rounds; r++)); do
     if ((r % 2 == 0)); then first=$checker second=$anchor; else first=$anchor second=$checker; fi
-    (cd "$work/$name" && hyperfine -N --style none --warmup 3 --runs "$runs" \
+    (cd "$work/$name" && hyperfine -N --style none --warmup "$warmup" --runs "$runs" \
       --export-json "$work/$name.$r.json" "$first" "$second" >/dev/null 2>&1)
   done
   peak=0
