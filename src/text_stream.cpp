@@ -49,6 +49,7 @@ void TextModeStream::close()
     exhausted_ = error_ = false;
     bytes_read_ = 0;
     next_read_ = kFirstRead;
+    read_cap_ = kMaxRead;
     pos_ = clean_end_ = end_ = 0;
 }
 

@@ -81,7 +81,7 @@ public:
     uint64_t bytes_read() const { return bytes_read_; }
 
     // Caps every read(2) at `bytes`, so that tests can put a buffer edge
-    // anywhere in a small file.
+    // anywhere in a small file. close() lifts the cap.
     void cap_reads(size_t bytes) { read_cap_ = bytes ? bytes : 1; }
 
     // Largest residue a read ever carries over: top_up() keeps at most this
