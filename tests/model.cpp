@@ -5,9 +5,6 @@
 
 namespace model {
 
-namespace {
-
-// Text mode: every CR LF pair is read as LF.
 std::string text_mode(const std::string& raw)
 {
     std::string s;
@@ -16,6 +13,8 @@ std::string text_mode(const std::string& raw)
             s += raw[i];
     return s;
 }
+
+namespace {
 
 struct Reader {
     std::string text;

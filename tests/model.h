@@ -18,4 +18,7 @@ struct Files {
 // The exact text the checker must write on standard output.
 std::string verdict(const Files& files);
 
+// A file's bytes as text mode reads them: every CR LF pair as LF.
+std::string text_mode(const std::string& raw);
+
 }  // namespace model

@@ -1,5 +1,7 @@
 #include "rows.h"
 
+#include "model.h"
+
 namespace rows {
 
 namespace {
@@ -26,15 +28,6 @@ std::string lines_up_to(size_t offset, const char* eol)
     while (offset - s.size() > 60 + e.size())
         s += chars(60, static_cast<char>('a' + s.size() % 26)) + e;
     return s + chars(offset - s.size() - e.size(), 'z') + e;
-}
-
-std::string lf_of(const std::string& crlf)
-{
-    std::string s;
-    for (size_t i = 0; i < crlf.size(); ++i)
-        if (!(crlf[i] == '\r' && i + 1 < crlf.size() && crlf[i + 1] == '\n'))
-            s += crlf[i];
-    return s;
 }
 
 File count_of(const std::string& text)
@@ -87,8 +80,8 @@ std::vector<Row> build()
         {"cr_at_end_of_file", {of("1 1\n"), of("ab\r"), of("ab\n")}, kWrong},
         {"cr_before_crlf", {of("1 1\n"), of("ab\r\r\n"), of("ab\r\n")}, kWrong},
         {"cr_before_crlf_both_sides", {of("1 1\n"), of("ab\r\r\n"), of("ab\r\rcd\n")}, kWrong},
-        {"crlf_across_first_read", {count_of(crlf_edge), of(crlf_edge), of(lf_of(crlf_edge))}, kCorrect},
-        {"crlf_across_first_read_in_reference", {count_of(crlf_edge), of(lf_of(crlf_edge)), of(crlf_edge)}, kCorrect},
+        {"crlf_across_first_read", {count_of(crlf_edge), of(crlf_edge), of(model::text_mode(crlf_edge))}, kCorrect},
+        {"crlf_across_first_read_in_reference", {count_of(crlf_edge), of(model::text_mode(crlf_edge)), of(crlf_edge)}, kCorrect},
         {"lone_cr_across_first_read", {count_of(lone_cr_edge), of(lone_cr_edge), of(lone_cr_edge)}, kCorrect},
         {"lone_cr_across_first_read_vs_lf", {count_of(lf_at_edge), of(lone_cr_edge), of(lf_at_edge)}, kWrong},
 
