@@ -3,6 +3,7 @@
 
 #include "harness.h"
 #include "src/verdict.h"
+#include "verdict_print.h"
 
 #include <fcntl.h>
 #include <unistd.h>
