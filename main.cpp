@@ -9,11 +9,10 @@
 #include <csignal>
 
 // Opened before main, in this order, and closed after it in the reverse
-// order. Only the output file comes from the contestant, so only its name
-// may not be a symbolic link.
-TextModeStream fin("quillbridge.in", TextModeStream::Links::follow);
-TextModeStream fout("quillbridge.out", TextModeStream::Links::refuse);
-TextModeStream fok("quillbridge.ok", TextModeStream::Links::follow);
+// order.
+TextModeStream fin(kInputFile.name, kInputFile.links);
+TextModeStream fout(kOutputFile.name, kOutputFile.links);
+TextModeStream fok(kReferenceFile.name, kReferenceFile.links);
 
 int main()
 {

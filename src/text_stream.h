@@ -118,5 +118,5 @@ private:
     // The carry always fits in front of a full read, so each read asks for
     // exactly next_read_ bytes and the buffer edges fall at fixed offsets
     // of the file.
-    char buf_[kMaxRead + kMaxCarry + 64];
+    char buf_[kMaxRead + kMaxCarry];
 };

@@ -6,6 +6,17 @@
 #include <cstddef>
 #include <cstdint>
 
+// The three files of a test, in its working directory, and how each is
+// opened: only the output comes from the contestant, so only its name may
+// not be a symbolic link.
+struct TestFile {
+    const char* name;
+    TextModeStream::Links links;
+};
+inline constexpr TestFile kInputFile{"quillbridge.in", TextModeStream::Links::follow};
+inline constexpr TestFile kOutputFile{"quillbridge.out", TextModeStream::Links::refuse};
+inline constexpr TestFile kReferenceFile{"quillbridge.ok", TextModeStream::Links::follow};
+
 enum class Verdict {
     correct,        // every compared line is equal
     wrong,          // an output line differs from the reference line

@@ -92,10 +92,9 @@ std::string detail(const Outcome& o, const TextModeStream& out)
 
 int main()
 {
-    // The checker's own rules for the three names.
-    TextModeStream in("quillbridge.in", TextModeStream::Links::follow);
-    TextModeStream out("quillbridge.out", TextModeStream::Links::refuse);
-    TextModeStream ok("quillbridge.ok", TextModeStream::Links::follow);
+    TextModeStream in(kInputFile.name, kInputFile.links);
+    TextModeStream out(kOutputFile.name, kOutputFile.links);
+    TextModeStream ok(kReferenceFile.name, kReferenceFile.links);
     const Outcome o = run_verdict(in, out, ok);
     const std::string text = std::string(verdict_text(o.verdict)) + "\n" + detail(o, out);
     return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0 ? 0 : 1;
