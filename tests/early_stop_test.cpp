@@ -95,4 +95,17 @@ TEST_F(EarlyStop, WholeFilesOnlyWhenEveryLineCounts)
     EXPECT_EQ(s->out.bytes_read(), big.size());
 }
 
+// Sizes are never taken from fstat: a file cut short after it was opened
+// (or while it is read) simply ends sooner.
+TEST_F(EarlyStop, AFileCutShortAfterOpeningEndsWhereItNowEnds)
+{
+    open_file(s->in, "in", "1 1000000\n");
+    open_file(s->out, "out", big);
+    open_file(s->ok, "ok", big);
+    ASSERT_EQ(truncate((dir.path() + "/out").c_str(), 100000), 0);
+    const Outcome o = run_verdict(s->in, s->out, s->ok);
+    EXPECT_EQ(o.verdict, Verdict::wrong);  // the last line is cut inside
+    EXPECT_EQ(s->out.bytes_read(), 100000u);
+}
+
 }  // namespace
