@@ -23,38 +23,29 @@
 #endif
 #endif
 
+// One feature, from the C library's table where there is one.
+#ifdef CHECKER_LIBC_CPU_FEATURES
+#define CHECKER_CPU_HAS(feature, compiler_name) CPU_FEATURE_ACTIVE(feature)
+#else
+#define CHECKER_CPU_HAS(feature, compiler_name) (__builtin_cpu_init(), __builtin_cpu_supports(compiler_name))
+#endif
+
 namespace cpu {
 
 inline bool has_avx2_popcnt()
 {
-#ifdef CHECKER_LIBC_CPU_FEATURES
-    return CPU_FEATURE_ACTIVE(AVX2) && CPU_FEATURE_ACTIVE(POPCNT);
-#else
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
-#endif
+    return CHECKER_CPU_HAS(AVX2, "avx2") && CHECKER_CPU_HAS(POPCNT, "popcnt");
 }
 
 inline bool has_ssse3_popcnt()
 {
-#ifdef CHECKER_LIBC_CPU_FEATURES
-    return CPU_FEATURE_ACTIVE(SSSE3) && CPU_FEATURE_ACTIVE(POPCNT);
-#else
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("ssse3") && __builtin_cpu_supports("popcnt");
-#endif
+    return CHECKER_CPU_HAS(SSSE3, "ssse3") && CHECKER_CPU_HAS(POPCNT, "popcnt");
 }
 
 inline bool has_avx512_vbmi2_popcnt()
 {
-#ifdef CHECKER_LIBC_CPU_FEATURES
-    return CPU_FEATURE_ACTIVE(AVX512F) && CPU_FEATURE_ACTIVE(AVX512BW) && CPU_FEATURE_ACTIVE(AVX512_VBMI2) &&
-           CPU_FEATURE_ACTIVE(POPCNT);
-#else
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-           __builtin_cpu_supports("avx512vbmi2") && __builtin_cpu_supports("popcnt");
-#endif
+    return CHECKER_CPU_HAS(AVX512F, "avx512f") && CHECKER_CPU_HAS(AVX512BW, "avx512bw") &&
+           CHECKER_CPU_HAS(AVX512_VBMI2, "avx512vbmi2") && CHECKER_CPU_HAS(POPCNT, "popcnt");
 }
 
 }  // namespace cpu

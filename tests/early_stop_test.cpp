@@ -35,6 +35,12 @@ protected:
         harness::write_file(path, bytes);
         ASSERT_TRUE(stream.open(path.c_str(), TextModeStream::Links::follow));
     }
+    void open_test(const std::string& in, const std::string& out, const std::string& ok)
+    {
+        open_file(s->in, "in", in);
+        open_file(s->out, "out", out);
+        open_file(s->ok, "ok", ok);
+    }
     Verdict grade() { return run_verdict(s->in, s->out, s->ok).verdict; }
 
     // Reads grow from 4096 bytes; a run decided by its first lines needs one.
@@ -47,9 +53,7 @@ protected:
 
 TEST_F(EarlyStop, AtAFirstLineThatDiffers)
 {
-    open_file(s->in, "in", "1 1000000\n");
-    open_file(s->out, "out", "#" + big);
-    open_file(s->ok, "ok", big);
+    open_test("1 1000000\n", "#" + big, big);
     EXPECT_EQ(grade(), Verdict::wrong);
     EXPECT_LE(s->out.bytes_read(), kOneRead);
     EXPECT_LE(s->ok.bytes_read(), kOneRead);
@@ -57,9 +61,7 @@ TEST_F(EarlyStop, AtAFirstLineThatDiffers)
 
 TEST_F(EarlyStop, AtTheCount)
 {
-    open_file(s->in, "in", "1 3\n");
-    open_file(s->out, "out", big);
-    open_file(s->ok, "ok", big);
+    open_test("1 3\n", big, big);
     EXPECT_EQ(grade(), Verdict::correct);
     EXPECT_LE(s->out.bytes_read(), kOneRead);
     EXPECT_LE(s->ok.bytes_read(), kOneRead);
@@ -79,18 +81,14 @@ TEST_F(EarlyStop, AtALineTooLongInAGigabyteWithoutLf)
 
 TEST_F(EarlyStop, InputReadOnlyUpToItsIntegers)
 {
-    open_file(s->in, "in", "4 2\n" + big);
-    open_file(s->out, "out", big);
-    open_file(s->ok, "ok", big);
+    open_test("4 2\n" + big, big, big);
     EXPECT_EQ(grade(), Verdict::correct);
     EXPECT_LE(s->in.bytes_read(), kOneRead);
 }
 
 TEST_F(EarlyStop, WholeFilesOnlyWhenEveryLineCounts)
 {
-    open_file(s->in, "in", "1 1000000\n");
-    open_file(s->out, "out", big);
-    open_file(s->ok, "ok", big);
+    open_test("1 1000000\n", big, big);
     EXPECT_EQ(grade(), Verdict::correct);
     EXPECT_EQ(s->out.bytes_read(), big.size());
 }
@@ -99,12 +97,9 @@ TEST_F(EarlyStop, WholeFilesOnlyWhenEveryLineCounts)
 // (or while it is read) simply ends sooner.
 TEST_F(EarlyStop, AFileCutShortAfterOpeningEndsWhereItNowEnds)
 {
-    open_file(s->in, "in", "1 1000000\n");
-    open_file(s->out, "out", big);
-    open_file(s->ok, "ok", big);
+    open_test("1 1000000\n", big, big);
     ASSERT_EQ(truncate((dir.path() + "/out").c_str(), 100000), 0);
-    const Outcome o = run_verdict(s->in, s->out, s->ok);
-    EXPECT_EQ(o.verdict, Verdict::wrong);  // the last line is cut inside
+    EXPECT_EQ(grade(), Verdict::wrong);  // the last line is cut inside
     EXPECT_EQ(s->out.bytes_read(), 100000u);
 }
 
