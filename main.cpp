@@ -1,12 +1,12 @@
 // Output checker of the task "quillbridge". Run in the test's directory, it
 // compares the contestant's quillbridge.out with the reference answer
 // quillbridge.ok, for as many lines as quillbridge.in names, and writes the
-// verdict on standard output. Exit status 0 means the verdict was written.
+// verdict on standard output. Exit status 0 means the verdict was written;
+// 1 means none was: the write failed, or the checker's environment failed
+// it (told on standard error).
 
 #include "src/text_stream.h"
 #include "src/verdict.h"
-
-#include <csignal>
 
 // Opened before main, in this order, and closed after it in the reverse
 // order.
@@ -16,8 +16,11 @@ TextModeStream fok(kReferenceFile.name, kReferenceFile.links);
 
 int main()
 {
-    // A closed pipe on standard output must fail the write, not kill us.
-    std::signal(SIGPIPE, SIG_IGN);
+    platform::keep_failed_writes_as_errors();
     const Outcome outcome = run_verdict(fin, fout, fok);
+    if (outcome.verdict == Verdict::checker_fault) {
+        write_fault(outcome, test_file_name(outcome.fault_on));
+        return 1;
+    }
     return write_verdict(outcome.verdict) ? 0 : 1;
 }

@@ -2,51 +2,46 @@
 
 #include "crlf.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 
 bool TextModeStream::open(const char* path, Links links)
 {
     close();
-    // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a
-    // writer. Anything that is not a regular file is refused after fstat.
-    int flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-    if (links == Links::refuse)
-        flags |= O_NOFOLLOW;
-    int fd;
-    do
-        fd = ::open(path, flags);
-    while (fd < 0 && errno == EINTR);
-    return fd >= 0 && adopt(fd);
+    return take(platform::open_regular(path, links));
 }
 
-bool TextModeStream::adopt(int fd)
+bool TextModeStream::adopt(platform::Handle file)
 {
     close();
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
+    return take(platform::adopt_regular(file));
+}
+
+bool TextModeStream::open_standard_input()
+{
+    close();
+    return take(platform::standard_input());
+}
+
+bool TextModeStream::take(const platform::Opened& opened)
+{
+    if (opened.file == platform::kNoFile) {
+        fault_ = opened.fault ? (opened.error ? opened.error : 1) : 0;
         return false;
     }
-    fd_ = fd;
-    dev_ = st.st_dev;
-    ino_ = st.st_ino;
+    file_ = opened.file;
+    id_ = opened.id;
     state_ = 0;
     return true;
 }
 
 void TextModeStream::close()
 {
-    if (fd_ >= 0)
-        ::close(fd_);
-    fd_ = -1;
+    platform::close(file_);
+    file_ = platform::kNoFile;
     state_ = kFail;
     exhausted_ = error_ = false;
+    fault_ = 0;
     bytes_read_ = 0;
     next_read_ = kFirstRead;
     read_cap_ = kMaxRead;
@@ -55,35 +50,34 @@ void TextModeStream::close()
 
 bool TextModeStream::same_file(const TextModeStream& other) const
 {
-    return is_open() && other.is_open() && dev_ == other.dev_ && ino_ == other.ino_;
+    return is_open() && other.is_open() && id_ == other.id_;
 }
 
 // Reads more raw bytes. False at the end of the file or on a read error.
 bool TextModeStream::read_more()
 {
-    if (fd_ < 0 || exhausted_ || error_)
+    if (!is_open() || exhausted_ || error_)
         return false;
     std::memmove(buf_, buf_ + pos_, end_ - pos_);
     clean_end_ -= pos_;
     end_ -= pos_;
     pos_ = 0;
-    for (;;) {
-        const size_t want = std::min({next_read_, read_cap_, sizeof buf_ - end_});
-        const ssize_t got = ::read(fd_, buf_ + end_, want);
-        if (got > 0) {
-            next_read_ = std::min(next_read_ * 2, kMaxRead);
-            end_ += static_cast<size_t>(got);
-            bytes_read_ += static_cast<uint64_t>(got);
-            return true;
-        }
-        if (got == 0)
-            exhausted_ = true;
-        else if (errno == EINTR)
-            continue;
-        else
-            error_ = true;
-        return false;
+    const size_t want = std::min({next_read_, read_cap_, sizeof buf_ - end_});
+    platform::Error why = 0;
+    const ptrdiff_t got = platform::read(file_, buf_ + end_, want, why);
+    if (got > 0) {
+        next_read_ = std::min(next_read_ * 2, kMaxRead);
+        end_ += static_cast<size_t>(got);
+        bytes_read_ += static_cast<uint64_t>(got);
+        return true;
     }
+    if (got == 0) {
+        exhausted_ = true;
+    } else {
+        error_ = true;
+        fault_ = why ? why : 1;
+    }
+    return false;
 }
 
 bool TextModeStream::translate()

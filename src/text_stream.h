@@ -7,7 +7,7 @@
 // as the bytes arrive.
 #pragma once
 
-#include <sys/types.h>
+#include "platform.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -18,7 +18,7 @@ public:
     static constexpr size_t kLineBuffer = 100;
     static constexpr size_t kMaxLine = kLineBuffer - 1;
 
-    enum class Links { follow, refuse };
+    using Links = platform::Links;
 
     TextModeStream() = default;
     TextModeStream(const char* path, Links links) { open(path, links); }
@@ -30,11 +30,13 @@ public:
     // a directory, FIFO, socket or device, or a symbolic link when links are
     // refused) leaves the stream failed. The open never blocks.
     bool open(const char* path, Links links);
-    // Adopts an open descriptor, under the same regular-file rule.
-    bool adopt(int fd);
+    // Adopts an open file, under the same regular-file rule.
+    bool adopt(platform::Handle file);
+    // Reads standard input: a regular file or a pipe.
+    bool open_standard_input();
     void close();
 
-    bool is_open() const { return fd_ >= 0; }
+    bool is_open() const { return file_ != platform::kNoFile; }
     bool good() const { return state_ == 0; }
     bool eof() const { return (state_ & kEof) != 0; }
     bool fail() const { return (state_ & (kFail | kBad)) != 0; }
@@ -42,6 +44,11 @@ public:
 
     // True when both streams are open on the same file (device and inode).
     bool same_file(const TextModeStream& other) const;
+
+    // The checker's environment failed this stream, in its open or in a
+    // read: what happened says nothing about the file. The code says why.
+    bool faulted() const { return fault_ != 0; }
+    platform::Error fault() const { return fault_; }
 
     // The bounded line read: up to 99 characters of the next line into
     // `line`, NUL-terminated; the LF is taken and not stored. A line of 100
@@ -96,17 +103,18 @@ public:
 private:
     static constexpr unsigned kEof = 1, kFail = 2, kBad = 4;
 
+    bool take(const platform::Opened& opened);
     int peek();
     bool more();
     bool read_more();
     void hit_end() { state_ |= error_ ? (kEof | kBad) : kEof; }
 
-    int fd_ = -1;
+    platform::Handle file_ = platform::kNoFile;
     unsigned state_ = kFail;  // a stream that was never opened is failed
-    bool exhausted_ = false;  // read(2) has returned 0
-    bool error_ = false;      // read(2) has failed
-    dev_t dev_ = 0;
-    ino_t ino_ = 0;
+    bool exhausted_ = false;  // a read has found the end
+    bool error_ = false;      // a read has failed
+    platform::Error fault_ = 0;
+    platform::FileId id_;
     uint64_t bytes_read_ = 0;
     size_t next_read_ = kFirstRead;
     size_t read_cap_ = kMaxRead;

@@ -2,9 +2,8 @@
 
 #include "line_scan.h"
 
-#include <unistd.h>
-
-#include <cerrno>
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 const char* verdict_text(Verdict verdict)
@@ -22,6 +21,8 @@ const char* verdict_text(Verdict verdict)
         return "0 Fisier de intrare invalid!";
     case Verdict::no_reference:
         return "0 Nu exista fisier de referinta!";
+    case Verdict::checker_fault:
+        return "";
     }
     return "0 Gresit!";
 }
@@ -32,9 +33,20 @@ static Outcome decided(Outcome& o, Verdict verdict)
     return o;
 }
 
+static Outcome faulted(Outcome& o, Role role, const TextModeStream& stream)
+{
+    o.fault_on = role;
+    o.fault = stream.fault();
+    return decided(o, Verdict::checker_fault);
+}
+
 Outcome run_verdict(TextModeStream& in, TextModeStream& out, TextModeStream& ok)
 {
     Outcome o;
+    // A file that could not be opened because the checker ran out of
+    // descriptors or memory may well be there: no verdict on it is true.
+    if (out.faulted())
+        return faulted(o, Role::output, out);
     // The contestant's program writes the output file; one that is the
     // reference itself (a hard link) is not an output of its own.
     if (out.fail() || out.same_file(ok))
@@ -42,9 +54,9 @@ Outcome run_verdict(TextModeStream& in, TextModeStream& out, TextModeStream& ok)
 
     int32_t unused, count;
     if (!in.read_int(unused) || !in.read_int(count))
-        return decided(o, Verdict::invalid_input);
+        return in.faulted() ? faulted(o, Role::input, in) : decided(o, Verdict::invalid_input);
     if (count > 0 && !ok.is_open())
-        return decided(o, Verdict::no_reference);
+        return ok.faulted() ? faulted(o, Role::reference, ok) : decided(o, Verdict::no_reference);
 
     // 64-bit, so that a count of INT32_MAX ends the loop.
     for (o.line = 1; o.line <= count; ++o.line) {
@@ -56,9 +68,12 @@ Outcome run_verdict(TextModeStream& in, TextModeStream& out, TextModeStream& ok)
         o.ref_len = ok.getline(o.ref);
         // A reference that ends early gives empty lines, which stored tests
         // may rely on; one that cannot be read gives nothing to compare.
+        // Neither a read error there nor on the output is about the files.
         if (ok.bad())
-            return decided(o, Verdict::no_reference);
+            return faulted(o, Role::reference, ok);
         o.out_len = out.getline(o.out);
+        if (out.bad())
+            return faulted(o, Role::output, out);
         if (out.fail())
             return decided(o, Verdict::output_short);
         if (std::strcmp(o.ref, o.out) != 0)
@@ -70,16 +85,34 @@ Outcome run_verdict(TextModeStream& in, TextModeStream& out, TextModeStream& ok)
 
 bool write_verdict(Verdict verdict)
 {
-    const char* p = verdict_text(verdict);
-    size_t left = std::strlen(p);
-    while (left > 0) {
-        const ssize_t n = ::write(STDOUT_FILENO, p, left);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        p += n;
-        left -= static_cast<size_t>(n);
+    const char* text = verdict_text(verdict);
+    return platform::write_stdout(text, std::strlen(text));
+}
+
+size_t fault_text(const Outcome& outcome, const char* name, char* buf, size_t n)
+{
+    char cause[256];
+    const int len = std::snprintf(buf, n, "checker fault: cannot read %s: %s\n", name,
+                                  platform::describe(outcome.fault, cause, sizeof cause));
+    return len < 0 ? 0 : std::min(static_cast<size_t>(len), n - 1);
+}
+
+bool write_fault(const Outcome& outcome, const char* name)
+{
+    char line[512];
+    const size_t n = fault_text(outcome, name, line, sizeof line);
+    return platform::write_stderr(line, n);
+}
+
+const char* test_file_name(Role role)
+{
+    switch (role) {
+    case Role::input:
+        return kInputFile.name;
+    case Role::output:
+        return kOutputFile.name;
+    case Role::reference:
+        return kReferenceFile.name;
     }
-    return true;
+    return kInputFile.name;
 }

@@ -24,9 +24,14 @@ enum class Verdict {
     no_output,      // the output file cannot be opened (or is not the contestant's)
     invalid_input,  // the input file does not begin with two 32-bit integers
     no_reference,   // lines must be compared and the reference cannot be read
+    checker_fault,  // the checker's environment failed it: no verdict can be given
 };
 
-// The exact text written to standard output for a verdict.
+// Which file of the test a fault was met on.
+enum class Role { input, output, reference };
+
+// The exact text written to standard output for a verdict. A checker fault
+// has none: it is told on standard error (fault_text).
 const char* verdict_text(Verdict verdict);
 
 // What the run found, for tools that explain a verdict: where a line decided
@@ -38,6 +43,9 @@ struct Outcome {
     char out[TextModeStream::kLineBuffer] = {};
     size_t ref_len = 0;
     size_t out_len = 0;
+    // With Verdict::checker_fault: where, and the system's code for why.
+    Role fault_on = Role::input;
+    platform::Error fault = 0;
 };
 
 // Grades one test from its three opened streams.
@@ -45,3 +53,13 @@ Outcome run_verdict(TextModeStream& in, TextModeStream& out, TextModeStream& ok)
 
 // Writes the verdict text to standard output, in full. False if it could not.
 bool write_verdict(Verdict verdict);
+
+// The fixed name of the file in each role.
+const char* test_file_name(Role role);
+
+// Writes fault_text() to standard error. False if it could not.
+bool write_fault(const Outcome& outcome, const char* name);
+
+// One line for the judges on a checker fault, with its line end: the file,
+// by the name it was given as (`name`), and the system's cause.
+size_t fault_text(const Outcome& outcome, const char* name, char* buf, size_t n);

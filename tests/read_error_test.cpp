@@ -1,6 +1,7 @@
 // Read errors cannot be staged end to end, so these drive the verdict run in
 // process with a descriptor that opens fine and then fails every read(2): a
-// regular file opened for writing only.
+// regular file opened for writing only. A read error says nothing about the
+// file that was being read, so none of them may give a verdict.
 
 #include "harness.h"
 #include "src/verdict.h"
@@ -11,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -29,34 +32,37 @@ protected:
         harness::write_file(path, bytes);
         ASSERT_TRUE(stream.adopt(::open(path.c_str(), unreadable ? O_WRONLY : O_RDONLY)));
     }
-    Verdict grade() { return run_verdict(s->in, s->out, s->ok).verdict; }
+    Outcome grade() { return run_verdict(s->in, s->out, s->ok); }
 
     harness::TempDir dir;
     std::unique_ptr<Streams> s = std::make_unique<Streams>();
 };
 
-TEST_F(ReadError, OnTheReferenceEarnsNothing)
+// Each role in turn is the unreadable file; the others are a correct test.
+TEST_F(ReadError, IsACheckerFaultOnTheFileItHappenedOn)
 {
-    put(s->in, "in", "1 1\n");
-    put(s->out, "out", "\n");
-    put(s->ok, "ok", "\n", true);
-    EXPECT_EQ(grade(), Verdict::no_reference);
+    for (const Role role : {Role::input, Role::output, Role::reference}) {
+        SCOPED_TRACE(test_file_name(role));
+        s = std::make_unique<Streams>();
+        put(s->in, "in", "1 1\n", role == Role::input);
+        put(s->out, "out", "ab\n", role == Role::output);
+        put(s->ok, "ok", "ab\n", role == Role::reference);
+        const Outcome o = grade();
+        EXPECT_EQ(o.verdict, Verdict::checker_fault);
+        EXPECT_EQ(o.fault_on, role);
+        EXPECT_EQ(o.fault, static_cast<platform::Error>(EBADF));
+    }
 }
 
-TEST_F(ReadError, OnTheOutputIsAnOutputThatCannotBeRead)
+TEST_F(ReadError, FaultTextNamesTheFileAndTheCause)
 {
     put(s->in, "in", "1 1\n");
-    put(s->out, "out", "ab\n", true);
-    put(s->ok, "ok", "ab\n");
-    EXPECT_EQ(grade(), Verdict::output_short);
-}
-
-TEST_F(ReadError, OnTheInputIsAnInvalidInput)
-{
-    put(s->in, "in", "1 1\n", true);
     put(s->out, "out", "ab\n");
-    put(s->ok, "ok", "ab\n");
-    EXPECT_EQ(grade(), Verdict::invalid_input);
+    put(s->ok, "ok", "ab\n", true);
+    const Outcome o = grade();
+    char line[512];
+    const size_t n = fault_text(o, "quillbridge.ok", line, sizeof line);
+    EXPECT_EQ(std::string(line, n), std::string("checker fault: cannot read quillbridge.ok: ") + std::strerror(EBADF) + "\n");
 }
 
 TEST_F(ReadError, SetsBadAndFailedOnTheStream)

@@ -68,21 +68,13 @@ std::string detail(const Outcome& o, const TextModeStream& out)
                shown(o.out, o.out_len, at) + "\n";
     }
     case Verdict::output_short:
-        if (out.bad())
-            std::snprintf(head, sizeof head, "line %lld: the output file could not be read\n", line);
-        else if (o.out_len == TextModeStream::kMaxLine && !out.eof())
+        if (o.out_len == TextModeStream::kMaxLine && !out.eof())
             std::snprintf(head, sizeof head,
                           "line %lld: the output line has 100 characters or more (its first 99 are shown)\n", line);
         else
             std::snprintf(head, sizeof head, "line %lld: the output has no such line\n", line);
         return head + ("  reference: " + shown(o.ref, o.ref_len, 0)) + "\n  output:    " +
                (o.out_len ? shown(o.out, o.out_len, 0) : "(none)") + "\n";
-    case Verdict::no_reference:
-        if (o.line > 0) {
-            std::snprintf(head, sizeof head, "line %lld: the reference file could not be read\n", line);
-            return head;
-        }
-        return "";
     default:
         return "";
     }
@@ -96,6 +88,11 @@ int main()
     TextModeStream out(kOutputFile.name, kOutputFile.links);
     TextModeStream ok(kReferenceFile.name, kReferenceFile.links);
     const Outcome o = run_verdict(in, out, ok);
+    // As the checker: no verdict, and the cause for the judges.
+    if (o.verdict == Verdict::checker_fault) {
+        write_fault(o, test_file_name(o.fault_on));
+        return 1;
+    }
     const std::string text = std::string(verdict_text(o.verdict)) + "\n" + detail(o, out);
     return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0 ? 0 : 1;
 }

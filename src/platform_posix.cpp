@@ -1,0 +1,139 @@
+#include "platform.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+
+namespace platform {
+
+namespace {
+
+// These say the file is not there to be read, or is not one the checker
+// may read: the test's own state. Anything else (EMFILE, ENFILE, ENOMEM,
+// EIO, ...) is the checker's environment failing it. ENXIO is what opening
+// a socket gives: a file that is not a regular file.
+bool about_the_file(int e)
+{
+    return e == ENOENT || e == ENOTDIR || e == ELOOP || e == EACCES || e == EPERM || e == ENXIO;
+}
+
+Opened refused(int e)
+{
+    Opened o;
+    o.error = static_cast<Error>(e);
+    o.fault = !about_the_file(e);
+    return o;
+}
+
+// Keeps `fd` if fstat says it is of a kind that `accept` takes.
+template <typename Accept>
+Opened adopt_if(int fd, Accept accept)
+{
+    struct stat st;
+    if (fstat(fd, &st) != 0) {
+        const int e = errno;
+        ::close(fd);
+        return refused(e);
+    }
+    if (!accept(st.st_mode)) {
+        ::close(fd);
+        return {};
+    }
+    Opened o;
+    o.file = fd;
+    o.id = {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+    return o;
+}
+
+bool is_regular(mode_t mode) { return S_ISREG(mode); }
+
+bool write_all(int fd, const char* p, size_t n)
+{
+    while (n > 0) {
+        const ssize_t w = ::write(fd, p, n);
+        if (w < 0 && errno == EINTR)
+            continue;
+        if (w <= 0)
+            return false;
+        p += w;
+        n -= static_cast<size_t>(w);
+    }
+    return true;
+}
+
+}  // namespace
+
+Opened open_regular(const char* path, Links links)
+{
+    // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a
+    // writer. Anything that is not a regular file is refused after fstat.
+    int flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    if (links == Links::refuse)
+        flags |= O_NOFOLLOW;
+    int fd;
+    do
+        fd = ::open(path, flags);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return refused(errno);
+    return adopt_if(fd, is_regular);
+}
+
+Opened adopt_regular(Handle file)
+{
+    if (file < 0)
+        return refused(EBADF);
+    return adopt_if(static_cast<int>(file), is_regular);
+}
+
+Opened standard_input()
+{
+    // Whatever the grader connected, a file or a pipe, read as it comes; a
+    // terminal or a device could block or never end.
+    const int fd = dup(STDIN_FILENO);
+    if (fd < 0)
+        return refused(errno);
+    return adopt_if(fd, [](mode_t mode) { return S_ISREG(mode) || S_ISFIFO(mode) || S_ISSOCK(mode); });
+}
+
+ptrdiff_t read(Handle file, char* buf, size_t n, Error& error)
+{
+    for (;;) {
+        const ssize_t got = ::read(static_cast<int>(file), buf, n);
+        if (got >= 0)
+            return got;
+        if (errno != EINTR) {
+            error = static_cast<Error>(errno);
+            return -1;
+        }
+    }
+}
+
+void close(Handle file)
+{
+    if (file >= 0)
+        ::close(static_cast<int>(file));
+}
+
+bool write_stdout(const char* p, size_t n) { return write_all(STDOUT_FILENO, p, n); }
+
+bool write_stderr(const char* p, size_t n) { return write_all(STDERR_FILENO, p, n); }
+
+void keep_failed_writes_as_errors()
+{
+    std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
+}
+
+const char* describe(Error error, char* buf, size_t n)
+{
+    std::snprintf(buf, n, "%s", std::strerror(static_cast<int>(error)));
+    return buf;
+}
+
+}  // namespace platform
