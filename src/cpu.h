@@ -30,11 +30,18 @@
 #define CHECKER_CPU_HAS(feature, compiler_name) (__builtin_cpu_init(), __builtin_cpu_supports(compiler_name))
 #endif
 
+// CHECKER_ISA_CAP, a build option, caps the vector paths picked, so that a
+// processor with AVX-512 can measure the paths of one without it: 2 stops at
+// AVX2, 1 at SSSE3 (and the SSE2 scan). Unset, everything the processor runs.
+#ifndef CHECKER_ISA_CAP
+#define CHECKER_ISA_CAP 3
+#endif
+
 namespace cpu {
 
 inline bool has_avx2_popcnt()
 {
-    return CHECKER_CPU_HAS(AVX2, "avx2") && CHECKER_CPU_HAS(POPCNT, "popcnt");
+    return CHECKER_ISA_CAP >= 2 && CHECKER_CPU_HAS(AVX2, "avx2") && CHECKER_CPU_HAS(POPCNT, "popcnt");
 }
 
 inline bool has_ssse3_popcnt()
@@ -44,7 +51,7 @@ inline bool has_ssse3_popcnt()
 
 inline bool has_avx512_vbmi2_popcnt()
 {
-    return CHECKER_CPU_HAS(AVX512F, "avx512f") && CHECKER_CPU_HAS(AVX512BW, "avx512bw") &&
+    return CHECKER_ISA_CAP >= 3 && CHECKER_CPU_HAS(AVX512F, "avx512f") && CHECKER_CPU_HAS(AVX512BW, "avx512bw") &&
            CHECKER_CPU_HAS(AVX512_VBMI2, "avx512vbmi2") && CHECKER_CPU_HAS(POPCNT, "popcnt");
 }
 
