@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -86,6 +87,17 @@ EqualLines equal_lines_portable(const char* a, const char* b, size_t n, size_t c
     return scan<portable<true>, portable<false>>(a, b, n, clean, max_lines);
 }
 
+const char* equal_lines_build()
+{
+#if defined(__x86_64__)
+    if (cpu::has_avx2_popcnt())
+        return "avx2";
+    return "sse2";
+#else
+    return "portable";
+#endif
+}
+
 EqualLines equal_lines(const char* a, const char* b, size_t n, size_t clean, uint64_t max_lines)
 {
     ScanFn fn = chosen_scan.load(std::memory_order_relaxed);
@@ -120,6 +132,90 @@ uint64_t skip_equal_lines(TextModeStream& out, TextModeStream& ok, uint64_t limi
         out.advance(e.bytes);
         ok.advance(e.bytes);
         skipped += e.lines;
+    }
+    return skipped;
+}
+
+size_t leading_lfs_portable(const char* p, size_t n)
+{
+    constexpr uint64_t kLfs = 0x0a0a0a0a0a0a0a0aULL;
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, p + i, 8);
+        if (w != kLfs)
+            break;
+    }
+    while (i < n && p[i] == '\n')
+        ++i;
+    return i;
+}
+
+#if defined(__x86_64__)
+size_t leading_lfs_sse2(const char* p, size_t n)
+{
+    const __m128i lf = _mm_set1_epi8('\n');
+    size_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const unsigned other = ~unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(x, lf))) & 0xffffu;
+        if (other != 0)
+            return i + static_cast<size_t>(__builtin_ctz(other));
+    }
+    while (i < n && p[i] == '\n')
+        ++i;
+    return i;
+}
+
+__attribute__((target("avx2"))) size_t leading_lfs_avx2(const char* p, size_t n)
+{
+    const __m256i lf = _mm256_set1_epi8('\n');
+    size_t i = 0;
+    // 64 bytes a step, one test for both halves: a file of empty lines is
+    // all LF, and the step ends only at its first other byte.
+    for (; i + 64 <= n; i += 64) {
+        const __m256i x0 = _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i)), lf);
+        const __m256i x1 = _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + 32)), lf);
+        if (unsigned(_mm256_movemask_epi8(_mm256_and_si256(x0, x1))) != 0xffffffffu) {
+            const uint64_t all = uint64_t(unsigned(_mm256_movemask_epi8(x0))) |
+                                 uint64_t(unsigned(_mm256_movemask_epi8(x1))) << 32;
+            return i + static_cast<size_t>(__builtin_ctzll(~all));
+        }
+    }
+    while (i < n && p[i] == '\n')
+        ++i;
+    return i;
+}
+#endif
+
+size_t leading_lfs(const char* p, size_t n)
+{
+#if defined(__x86_64__)
+    // Once per read of up to 128 KiB: the check costs nothing next to it.
+    if (cpu::has_avx2_popcnt())
+        return leading_lfs_avx2(p, n);
+    return leading_lfs_sse2(p, n);
+#else
+    return leading_lfs_portable(p, n);
+#endif
+}
+
+uint64_t skip_empty_lines(TextModeStream& out, uint64_t limit)
+{
+    uint64_t skipped = 0;
+    while (skipped < limit && out.good()) {
+        out.top_up(TextModeStream::kMaxCarry);
+        const size_t n = static_cast<size_t>(std::min<uint64_t>(out.window_size(), limit - skipped));
+        // Raw bytes past the clean part read the same up to their first CR:
+        // an LF there is an LF in text too.
+        const size_t k = leading_lfs(out.window(), n);
+        out.advance(k);
+        skipped += k;
+        // Stopped on a raw CR: it may be the first half of a CR LF pair.
+        if (k < n && out.clean_size() == 0 && out.window()[0] == '\r' && out.translate())
+            continue;
+        if (k == 0)
+            break;
     }
     return skipped;
 }

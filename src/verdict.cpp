@@ -63,6 +63,10 @@ Outcome run_verdict(TextModeStream& in, TextModeStream& out, TextModeStream& ok)
         // Lines equal byte for byte go by in blocks; the first one that is
         // not, or that needs the rules below, is read one line at a time.
         o.line += static_cast<int64_t>(skip_equal_lines(out, ok, static_cast<uint64_t>(count - o.line + 1)));
+        // A reference that has ended gives empty lines from there on: the
+        // output's empty lines go by in blocks too.
+        if (o.line <= count && !ok.good())
+            o.line += static_cast<int64_t>(skip_empty_lines(out, static_cast<uint64_t>(count - o.line + 1)));
         if (o.line > count)
             break;
         o.ref_len = ok.getline(o.ref);

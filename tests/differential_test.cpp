@@ -266,4 +266,47 @@ TEST(Differential, LinesAcrossReadEdges)
     expect_reached(seen, {"10 Corect!!!", "0 Gresit!", "0 Fisier de iesire vid!"});
 }
 
+// A reference that ends (at its end, or at a line of 100 characters) long
+// before the count, and an output that goes on with long runs of empty
+// lines, LF or CR LF, across the reader's read edges, then meets what ends
+// the run: a lone CR, a NUL, a character, a long line, its own end.
+TEST(Differential, EmptyLinesAfterTheReferenceEnds)
+{
+    const uint64_t seed = env_number("QUILLBRIDGE_SEED", 20261220);
+    Generator g(seed ^ 0x51ed270b27a9c6d3ULL);
+    const std::vector<size_t> edges = read_edges(600 * 1024);
+    std::set<std::string> seen;
+    for (int i = 0; i < 48 && !HasFailure(); ++i) {
+        std::vector<std::string> ref = g.lines(g.below(4));
+        if (g.chance(25))
+            ref.push_back(std::string(100 + g.below(3), 'r'));
+        std::string ok = g.join(ref, g.chance(70));
+        std::string out = g.join(ref, true);
+        // The run: mostly one kind of line end, sometimes mixed, up to an
+        // edge of the reads (give or take a few bytes), or to a random end.
+        const size_t crlf_percent = g.pick(std::vector<size_t>{0, 100, 50, 2});
+        const size_t target = g.chance(70) ? g.pick(edges) + g.below(7) - 3 : g.below(600 * 1024);
+        size_t lines = ref.size();
+        while (out.size() < target) {
+            out += g.chance(static_cast<unsigned>(crlf_percent)) ? "\r\n" : "\n";
+            ++lines;
+        }
+        static const std::vector<std::string> enders = {"\r", "\r\r\n", "\0", std::string("\0x\n", 3),
+                                                        "x\n", std::string(100, '\0') + "\n", "", "\r\n"};
+        const std::string& ender = g.pick(enders);
+        out += ender;
+        if (g.chance(50))
+            out += "\n\n";
+        const int64_t slack = static_cast<int64_t>(g.below(5)) - 2;
+        Case c;
+        c.label = "seed " + std::to_string(seed) + ", ended-reference case " + std::to_string(i) + ", " +
+                  std::to_string(lines) + " lines then \"" + harness::escape(ender) + "\"";
+        c.files.in = "3 " + std::to_string(static_cast<int64_t>(lines) + slack) + "\n";
+        c.files.out = out;
+        c.files.ok = ok;
+        seen.insert(expect_agreement(c));
+    }
+    expect_reached(seen, {"10 Corect!!!", "0 Gresit!", "0 Fisier de iesire vid!"});
+}
+
 }  // namespace

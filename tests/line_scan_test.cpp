@@ -82,4 +82,57 @@ std::vector<Build> builds()
 INSTANTIATE_TEST_SUITE_P(Builds, LineScan, ::testing::ValuesIn(builds()),
                          [](const auto& build) { return std::string(build.param.name); });
 
+using RunFn = size_t (*)(const char*, size_t);
+
+struct RunBuild {
+    const char* name;
+    RunFn fn;
+    bool runs;
+};
+
+class LeadingLfs : public ::testing::TestWithParam<RunBuild> {};
+
+void PrintTo(const RunBuild& build, std::ostream* os) { *os << build.name; }
+
+// Runs of LF of every length up to a few vector steps, ended by a byte that
+// is not LF (CR, NUL, a byte that differs from LF in one bit) or by the end.
+TEST_P(LeadingLfs, FindsTheFirstByteAPlainLoopFinds)
+{
+    if (!GetParam().runs)
+        GTEST_SKIP() << "this processor does not run this build";
+    std::mt19937 rng(5);
+    const std::string stops("\r\0\x0b\x8a a", 6);
+    for (size_t run = 0; run < 300; ++run) {
+        for (int round = 0; round < 20; ++round) {
+            std::string s(run, '\n');
+            if (round % 4 != 0)
+                s += stops[rng() % stops.size()];
+            for (size_t tail = rng() % 80; tail > 0; --tail)
+                s += rng() % 2 ? '\n' : stops[rng() % stops.size()];
+            // Cut anywhere, so that the end of the bytes given can fall in
+            // the run, on its stop, or after it.
+            const size_t n = rng() % 3 == 0 ? rng() % (s.size() + 1) : s.size();
+            size_t want = 0;
+            while (want < n && s[want] == '\n')
+                ++want;
+            // Past the end, bytes that would stop it too late.
+            std::string padded = s.substr(0, n) + std::string(64, '\n');
+            ASSERT_EQ(GetParam().fn(padded.data(), n), want) << "run " << run << ", length " << n;
+        }
+    }
+}
+
+std::vector<RunBuild> run_builds()
+{
+    std::vector<RunBuild> v = {{"best", leading_lfs, true}, {"portable", leading_lfs_portable, true}};
+#if defined(__x86_64__)
+    v.push_back({"sse2", leading_lfs_sse2, true});
+    v.push_back({"avx2", leading_lfs_avx2, cpu::has_avx2_popcnt()});
+#endif
+    return v;
+}
+
+INSTANTIATE_TEST_SUITE_P(Builds, LeadingLfs, ::testing::ValuesIn(run_builds()),
+                         [](const auto& build) { return std::string(build.param.name); });
+
 }  // namespace
