@@ -126,16 +126,34 @@ bool crlf_kernel_runs(CrlfKernel kernel)
     }
 }
 
-size_t crlf_to_lf(char* p, size_t n, bool& trailing_cr)
+CrlfKernel crlf_best_kernel()
 {
 #if defined(__x86_64__)
-    // Once per read of up to 128 KiB: the check costs nothing next to it.
     if (cpu::has_avx512_vbmi2_popcnt())
-        return crlf_to_lf_with(CrlfKernel::avx512_vbmi2, p, n, trailing_cr);
+        return CrlfKernel::avx512_vbmi2;
     if (cpu::has_ssse3_popcnt())
-        return crlf_to_lf_with(CrlfKernel::ssse3, p, n, trailing_cr);
+        return CrlfKernel::ssse3;
 #endif
-    return crlf_to_lf_with(CrlfKernel::scalar, p, n, trailing_cr);
+    return CrlfKernel::scalar;
+}
+
+const char* crlf_kernel_name(CrlfKernel kernel)
+{
+    switch (kernel) {
+    case CrlfKernel::scalar:
+        return "scalar";
+    case CrlfKernel::ssse3:
+        return "ssse3";
+    case CrlfKernel::avx512_vbmi2:
+        return "avx512_vbmi2";
+    }
+    return "scalar";
+}
+
+size_t crlf_to_lf(char* p, size_t n, bool& trailing_cr)
+{
+    // Once per read of up to 128 KiB: the check costs nothing next to it.
+    return crlf_to_lf_with(crlf_best_kernel(), p, n, trailing_cr);
 }
 
 size_t crlf_to_lf_with(CrlfKernel kernel, char* p, size_t n, bool& trailing_cr)

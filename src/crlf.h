@@ -14,4 +14,7 @@ size_t crlf_to_lf(char* p, size_t n, bool& trailing_cr);
 // can check every one the processor runs.
 enum class CrlfKernel { scalar, ssse3, avx512_vbmi2 };
 bool crlf_kernel_runs(CrlfKernel kernel);
+// The kernel crlf_to_lf() uses on this processor, and its name.
+CrlfKernel crlf_best_kernel();
+const char* crlf_kernel_name(CrlfKernel kernel);
 size_t crlf_to_lf_with(CrlfKernel kernel, char* p, size_t n, bool& trailing_cr);
