@@ -1,18 +1,23 @@
-// Built with -mavx2 -mpopcnt; called only where the processor has both.
+// The AVX2 build of the block scan. Its functions carry the instruction set
+// themselves, so this file needs no flag of its own and builds the same
+// inside a single-file source; it runs only where the processor has AVX2
+// and POPCNT.
 #include "line_scan_blocks.h"
+
+#if defined(__x86_64__)
 
 #include <immintrin.h>
 
 namespace line_blocks {
 namespace {
 
-inline uint64_t bits(__m256i lo, __m256i hi)
+__attribute__((target("avx2,popcnt"))) inline uint64_t bits(__m256i lo, __m256i hi)
 {
     return uint64_t(unsigned(_mm256_movemask_epi8(lo))) | uint64_t(unsigned(_mm256_movemask_epi8(hi))) << 32;
 }
 
 template <bool kStopAtCr>
-inline Masks avx2(const char* a, const char* b)
+__attribute__((target("avx2,popcnt"))) inline Masks avx2(const char* a, const char* b)
 {
     const __m256i x0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a));
     const __m256i x1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + 32));
@@ -31,8 +36,14 @@ inline Masks avx2(const char* a, const char* b)
 }  // namespace
 }  // namespace line_blocks
 
-EqualLines equal_lines_avx2(const char* a, const char* b, size_t n, size_t clean, uint64_t max_lines)
+// The scan is written once, for no instruction set in particular; flatten
+// inlines it and the block functions here, where AVX2 is on, so the loop
+// runs as one function, as it did when the whole file was built with -mavx2.
+__attribute__((target("avx2,popcnt"), flatten)) EqualLines equal_lines_avx2(const char* a, const char* b, size_t n,
+                                                                           size_t clean, uint64_t max_lines)
 {
     using namespace line_blocks;
     return scan<avx2<true>, avx2<false>>(a, b, n, clean, max_lines);
 }
+
+#endif

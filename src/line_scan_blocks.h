@@ -1,6 +1,6 @@
 // The block scan behind equal_lines(), shared by its builds for each
-// instruction set. Everything here has internal linkage: a translation unit
-// built for AVX2 must not lend its copies to one built for the baseline.
+// instruction set. Everything here has internal linkage, so that each
+// build's instantiation of the scan stays with the function that makes it.
 #pragma once
 
 #include <cstddef>
@@ -15,7 +15,7 @@ struct EqualLines {
     bool raw_cr;
 };
 
-// AVX2 build of equal_lines(), in its own translation unit.
+// AVX2 build of equal_lines(), in its own file (x86-64 only).
 EqualLines equal_lines_avx2(const char* a, const char* b, size_t n, size_t clean, uint64_t max_lines);
 
 namespace line_blocks {

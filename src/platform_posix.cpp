@@ -1,4 +1,9 @@
+// The platform layer on POSIX systems.
 #include "platform.h"
+
+// The build compiles every implementation, and the single-file sources hold
+// them all: each is compiled only on its own system.
+#if !defined(_WIN32)
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -137,3 +142,5 @@ const char* describe(Error error, char* buf, size_t n)
 }
 
 }  // namespace platform
+
+#endif  // !defined(_WIN32)

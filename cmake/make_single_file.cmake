@@ -1,0 +1,140 @@
+# Writes one executable's whole source as a single C++17 file, for graders
+# that compile the checker themselves and take exactly one file.
+#
+#   cmake -DNAME=checker -DOUTPUT=build/single/checker.cpp \
+#         -DSOURCES="a.cpp|b.cpp|..." -DINCLUDE_DIRS="dir|dir" -DROOT=source-dir \
+#         -DVERSION=1.0.0 -P make_single_file.cmake
+#
+# The .cpp files are concatenated in the order given. Each quoted include
+# is replaced by the header's text where it first appears (looked up next to
+# the including file, then in INCLUDE_DIRS) and dropped after that, so the
+# headers land once each, in the order the code needs them; `#pragma once`
+# goes with them. System includes stay as they are. Lists are joined with
+# `|` because a `;` would split them on the command line.
+#
+# Two things cannot be inlined once and stay right, and stop the script:
+# a quoted include that is not found, and a header whose first include sits
+# inside an #if (the next include, dropped, might be the one compiled).
+#
+# The file is rewritten only when its text changes, so that what is built
+# from it is not rebuilt for nothing.
+
+cmake_minimum_required(VERSION 3.16)
+
+foreach(arg NAME OUTPUT SOURCES ROOT)
+  if(NOT DEFINED ${arg})
+    message(FATAL_ERROR "make_single_file: -D${arg}=... is missing")
+  endif()
+endforeach()
+string(REPLACE "|" ";" sources "${SOURCES}")
+string(REPLACE "|" ";" include_dirs "${INCLUDE_DIRS}")
+
+set_property(GLOBAL PROPERTY single_text "")
+set_property(GLOBAL PROPERTY single_inlined "")
+
+function(emit text)
+  set_property(GLOBAL APPEND_STRING PROPERTY single_text "${text}")
+endfunction()
+
+# The path as the project names it: from the source tree, or from the build.
+function(shown_path path result)
+  file(RELATIVE_PATH rel "${ROOT}" "${path}")
+  if(rel MATCHES "^\\.\\./")
+    get_filename_component(rel "${path}" NAME)
+  endif()
+  set(${result} "${rel}" PARENT_SCOPE)
+endfunction()
+
+function(resolve header from_dir result)
+  foreach(dir IN ITEMS "${from_dir}" ${include_dirs})
+    if(EXISTS "${dir}/${header}" AND NOT IS_DIRECTORY "${dir}/${header}")
+      get_filename_component(found "${dir}/${header}" REALPATH)
+      set(${result} "${found}" PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
+  set(${result} "" PARENT_SCOPE)
+endfunction()
+
+# Preprocessor conditionals still open at the end of `text`.
+function(open_conditionals text result)
+  string(REGEX MATCHALL "\n[ \t]*#[ \t]*if(n?def)?[ \t(!]" opened "${text}")
+  string(REGEX MATCHALL "\n[ \t]*#[ \t]*endif" closed "${text}")
+  list(LENGTH opened o)
+  list(LENGTH closed c)
+  math(EXPR depth "${o} - ${c}")
+  set(${result} ${depth} PARENT_SCOPE)
+endfunction()
+
+function(expand path)
+  shown_path("${path}" shown)
+  file(READ "${path}" text)
+  # A leading line end lets every pattern start at one; the file's own
+  # last line end stays, so the next file starts on a line of its own.
+  set(text "\n${text}")
+  string(REGEX REPLACE "\n[ \t]*#[ \t]*pragma[ \t]+once[^\n]*" "" text "${text}")
+  if(NOT text MATCHES "\n$")
+    string(APPEND text "\n")
+  endif()
+  get_filename_component(dir "${path}" DIRECTORY)
+  emit("\n// ---- ${shown} ----")
+  set(done "")
+  while(TRUE)
+    string(REGEX MATCH "\n[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\"[^\n]*" line "${text}")
+    if(line STREQUAL "")
+      break()
+    endif()
+    set(header "${CMAKE_MATCH_1}")
+    string(FIND "${text}" "${line}" at)
+    string(SUBSTRING "${text}" 0 ${at} before)
+    string(LENGTH "${line}" length)
+    math(EXPR after "${at} + ${length}")
+    string(SUBSTRING "${text}" ${after} -1 text)
+    string(APPEND done "${before}")
+    emit("${before}")
+
+    resolve("${header}" "${dir}" found)
+    if(found STREQUAL "")
+      message(FATAL_ERROR "make_single_file: ${shown}: cannot find \"${header}\"")
+    endif()
+    get_property(inlined GLOBAL PROPERTY single_inlined)
+    if(found IN_LIST inlined)
+      continue()
+    endif()
+    open_conditionals("${done}" depth)
+    if(depth GREATER 0)
+      message(FATAL_ERROR "make_single_file: ${shown}: \"${header}\" is first included inside an #if; "
+                          "include it unconditionally, or earlier")
+    endif()
+    set_property(GLOBAL APPEND PROPERTY single_inlined "${found}")
+    expand("${found}")
+    emit("\n// ---- ${shown} (continued) ----")
+  endwhile()
+  emit("${text}")
+endfunction()
+
+set(version "")
+if(DEFINED VERSION)
+  set(version " ${VERSION}")
+endif()
+emit("// quillbridge checker${version}: the whole source of `${NAME}`, in one file.
+// Made by the build from the project's sources; edit those, not this.
+// Build: g++ -std=c++17 -O2 ${NAME}.cpp -o ${NAME}
+")
+foreach(source IN LISTS sources)
+  get_filename_component(source "${source}" REALPATH)
+  expand("${source}")
+endforeach()
+
+get_property(text GLOBAL PROPERTY single_text)
+string(REGEX MATCH "\n[ \t]*#[ \t]*include[ \t]*\"[^\"]*\"" left "${text}")
+if(NOT left STREQUAL "")
+  message(FATAL_ERROR "make_single_file: a quoted include is left:${left}")
+endif()
+set(old "")
+if(EXISTS "${OUTPUT}")
+  file(READ "${OUTPUT}" old)
+endif()
+if(NOT old STREQUAL text)
+  file(WRITE "${OUTPUT}" "${text}")
+endif()
