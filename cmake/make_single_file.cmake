@@ -2,10 +2,20 @@
 # that compile the checker themselves and take exactly one file.
 #
 #   cmake -DNAME=checker -DOUTPUT=build/single/checker.cpp \
-#         -DSOURCES="a.cpp|b.cpp|..." -DINCLUDE_DIRS="dir|dir" -DROOT=source-dir \
-#         -DVERSION=1.0.0 -P make_single_file.cmake
+#         -DLIBRARY_SOURCES="a.cpp|b.cpp|..." -DSOURCES="main.cpp|..." \
+#         -DINCLUDE_DIRS="dir|dir" -DROOT=source-dir -DVERSION=1.0.0 \
+#         -P make_single_file.cmake
 #
-# The .cpp files are concatenated in the order given. Each quoted include
+# SOURCES are the executable's own files, LIBRARY_SOURCES those of the
+# libraries it links. As a linker takes from a static library only the
+# objects a program calls, a library file is taken only when the program
+# reaches the header it implements: the header it includes first (each
+# .cpp includes its own header first), through the includes of the
+# program's files and of the library files already taken. So the legacy
+# checker's file holds none of the adapters' code.
+#
+# The .cpp files are concatenated in the order given, the library's first.
+# Each quoted include
 # is replaced by the header's text where it first appears (looked up next to
 # the including file, then in INCLUDE_DIRS) and dropped after that, so the
 # headers land once each, in the order the code needs them; `#pragma once`
@@ -27,6 +37,7 @@ foreach(arg NAME OUTPUT SOURCES ROOT)
   endif()
 endforeach()
 string(REPLACE "|" ";" sources "${SOURCES}")
+string(REPLACE "|" ";" library_sources "${LIBRARY_SOURCES}")
 string(REPLACE "|" ";" include_dirs "${INCLUDE_DIRS}")
 
 set_property(GLOBAL PROPERTY single_text "")
@@ -54,6 +65,82 @@ function(resolve header from_dir result)
     endif()
   endforeach()
   set(${result} "" PARENT_SCOPE)
+endfunction()
+
+# The files a file includes with quotes, resolved, in the order written.
+function(quoted_includes path result)
+  file(READ "${path}" text)
+  get_filename_component(dir "${path}" DIRECTORY)
+  string(REGEX MATCHALL "\n[ \t]*#[ \t]*include[ \t]*\"[^\"]+\"" lines "\n${text}")
+  set(found_all "")
+  foreach(line IN LISTS lines)
+    string(REGEX REPLACE ".*\"([^\"]+)\"$" "\\1" header "${line}")
+    resolve("${header}" "${dir}" found)
+    if(found STREQUAL "")
+      shown_path("${path}" shown)
+      message(FATAL_ERROR "make_single_file: ${shown}: cannot find \"${header}\"")
+    endif()
+    list(APPEND found_all "${found}")
+  endforeach()
+  set(${result} "${found_all}" PARENT_SCOPE)
+endfunction()
+
+# The library files the program needs, in the order given.
+function(needed_library_files result)
+  set(reached "")
+  set(pending "")
+  foreach(source IN LISTS sources)
+    get_filename_component(source "${source}" REALPATH)
+    list(APPEND pending "${source}")
+  endforeach()
+  set(candidates "")
+  foreach(source IN LISTS library_sources)
+    get_filename_component(source "${source}" REALPATH)
+    list(APPEND candidates "${source}")
+  endforeach()
+  set(taken "")
+  while(TRUE)
+    # Every header reachable from the files taken so far.
+    while(pending)
+      list(POP_FRONT pending file)
+      quoted_includes("${file}" headers)
+      foreach(header IN LISTS headers)
+        if(NOT header IN_LIST reached)
+          list(APPEND reached "${header}")
+          list(APPEND pending "${header}")
+        endif()
+      endforeach()
+    endwhile()
+    set(grew FALSE)
+    foreach(candidate IN LISTS candidates)
+      if(candidate IN_LIST taken)
+        continue()
+      endif()
+      quoted_includes("${candidate}" headers)
+      list(LENGTH headers count)
+      set(own "")
+      if(count GREATER 0)
+        list(GET headers 0 own)
+      endif()
+      # A file that includes nothing of the project's cannot be told
+      # apart: it is kept.
+      if(count EQUAL 0 OR own IN_LIST reached)
+        list(APPEND taken "${candidate}")
+        list(APPEND pending "${candidate}")
+        set(grew TRUE)
+      endif()
+    endforeach()
+    if(NOT grew)
+      break()
+    endif()
+  endwhile()
+  set(kept "")
+  foreach(candidate IN LISTS candidates)
+    if(candidate IN_LIST taken)
+      list(APPEND kept "${candidate}")
+    endif()
+  endforeach()
+  set(${result} "${kept}" PARENT_SCOPE)
 endfunction()
 
 # Preprocessor conditionals still open at the end of `text`.
@@ -121,7 +208,8 @@ emit("// quillbridge checker${version}: the whole source of `${NAME}`, in one fi
 // Made by the build from the project's sources; edit those, not this.
 // Build: g++ -std=c++17 -O2 ${NAME}.cpp -o ${NAME}
 ")
-foreach(source IN LISTS sources)
+needed_library_files(library_files)
+foreach(source IN LISTS library_files sources)
   get_filename_component(source "${source}" REALPATH)
   expand("${source}")
 endforeach()
