@@ -27,6 +27,25 @@ const char* verdict_text(Verdict verdict)
     return "0 Gresit!";
 }
 
+const char* verdict_points(Verdict verdict, char (&buf)[4])
+{
+    const char* text = verdict_text(verdict);
+    size_t n = 0;
+    while (n + 1 < sizeof buf && text[n] != '\0' && text[n] != ' ') {
+        buf[n] = text[n];
+        ++n;
+    }
+    buf[n] = '\0';
+    return buf;
+}
+
+const char* verdict_message(Verdict verdict)
+{
+    const char* text = verdict_text(verdict);
+    const char* space = std::strchr(text, ' ');
+    return space ? space + 1 : text;
+}
+
 static Outcome decided(Outcome& o, Verdict verdict)
 {
     o.verdict = verdict;

@@ -34,6 +34,12 @@ enum class Role { input, output, reference };
 // has none: it is told on standard error (fault_text).
 const char* verdict_text(Verdict verdict);
 
+// The two parts of that text: the points ("10" or "0", written into `buf`)
+// and the task's message after them ("Corect!!!"), for protocols that take
+// them apart.
+const char* verdict_points(Verdict verdict, char (&buf)[4]);
+const char* verdict_message(Verdict verdict);
+
 // What the run found, for tools that explain a verdict: where a line decided
 // it, `line` is its number (from 1) and `ref`/`out` hold it as read.
 struct Outcome {

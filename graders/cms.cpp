@@ -1,0 +1,49 @@
+// checker-cms: the checker as a CMS Batch task's checker manager (also for
+// TPS and for Kilonova's standard checkers, which speak the same protocol).
+//
+//   checker-cms INPUT CORRECT_OUTPUT CONTESTANT_OUTPUT
+//
+// CMS reads the first line of standard output as the score, a float, and
+// the first line of standard error as the contestant's message; newer CMS
+// shows the judges "ADMIN_MESSAGE: " lines after it. Any other exit status
+// than 0 is an evaluation failure, which CMS retries and then shows the
+// admins: that is how a test that cannot be graded reaches them.
+
+#include "src/adapter.h"
+#include "src/explain.h"
+
+#include <string>
+
+namespace {
+
+constexpr const char* kUsage = "checker-cms INPUT CORRECT_OUTPUT CONTESTANT_OUTPUT";
+
+// Each stream holds a large buffer: static, not on the stack.
+TextModeStream input, correct, contestant;
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    platform::keep_failed_writes_as_errors();
+    if (version_requested(argc, argv))
+        return print_version("checker-cms");
+    if (argc != 4) {
+        write_usage(kUsage);
+        return 1;
+    }
+    const TestPaths paths{argv[1], argv[3], argv[2]};
+    const Outcome o = grade_paths(paths, input, contestant, correct);
+    if (judged(o.verdict) == Judged::judge_fault) {
+        write_err(judge_fault_text(o, paths) + "\n");
+        return 1;
+    }
+    // The contestant's line holds the task's message only; the admins get
+    // the deciding line's number, never a reference line.
+    std::string message = std::string(verdict_message(o.verdict)) + "\n";
+    const std::string line = deciding_line(o, contestant);
+    if (!line.empty())
+        message += "ADMIN_MESSAGE: " + line + "\n";
+    const bool written = write_out(o.verdict == Verdict::correct ? "1.0\n" : "0.0\n") && write_err(message);
+    return written ? 0 : 1;
+}

@@ -1,0 +1,37 @@
+// checker-infoarena: the checker for infoarena, run without arguments in
+// the test's directory, on the task's fixed file names.
+//
+// Standard output is the whole number of points and nothing else; standard
+// error is the message, never empty and at most 100 bytes. A test that
+// cannot be graded gives no points at all: nothing on standard output, the
+// cause on standard error, and exit status 1.
+
+#include "src/adapter.h"
+
+#include <string>
+
+namespace {
+
+constexpr size_t kMaxMessage = 100;
+
+TextModeStream input, output, reference;
+
+bool write_message(const std::string& text) { return write_err(text.substr(0, kMaxMessage)); }
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    platform::keep_failed_writes_as_errors();
+    if (version_requested(argc, argv))
+        return print_version("checker-infoarena");
+    // Like the legacy checker, it takes no arguments and heeds none.
+    const TestPaths paths{kInputFile.name, kOutputFile.name, kReferenceFile.name};
+    const Outcome o = grade_paths(paths, input, output, reference);
+    if (judged(o.verdict) == Judged::judge_fault) {
+        write_message(judge_fault_text(o, paths));
+        return 1;
+    }
+    char points[4];
+    return write_out(verdict_points(o.verdict, points)) && write_message(verdict_message(o.verdict)) ? 0 : 1;
+}

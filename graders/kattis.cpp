@@ -1,0 +1,68 @@
+// checker-kattis: the checker as an output validator of a Kattis problem
+// package, which DOMjudge runs as well.
+//
+//   checker-kattis INPUT JUDGE_ANSWER FEEDBACK_DIR [ARGS...] < TEAM_OUTPUT
+//
+// Exit 42 accepts and 43 rejects; any other status is a judge error. The
+// verdict, with the deciding line as checker-explain shows it, goes to
+// FEEDBACK_DIR/judgemessage.txt for the judges, and the task's message
+// alone to teammessage.txt. No score.txt: each test passes or fails. The
+// validator flags of the problem (ARGS) mean nothing to this task.
+
+#include "src/adapter.h"
+#include "src/explain.h"
+
+#include <string>
+
+namespace {
+
+constexpr const char* kUsage = "checker-kattis INPUT JUDGE_ANSWER FEEDBACK_DIR [ARGS...] < TEAM_OUTPUT";
+constexpr int kAccepted = 42, kRejected = 43, kJudgeError = 1;
+
+TextModeStream input, answer, team;
+
+bool write_feedback(const std::string& dir, const char* name, const std::string& text)
+{
+    const std::string path = path_in(dir, name);
+    std::string why;
+    if (write_small_file(path, text, why))
+        return true;
+    write_err("judge fault: cannot write " + path + ": " + why + "\n");
+    return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    platform::keep_failed_writes_as_errors();
+    if (version_requested(argc, argv))
+        return print_version("checker-kattis");
+    if (argc < 4 || argv[3][0] == '\0') {
+        write_usage(kUsage);
+        return kJudgeError;
+    }
+    const std::string feedback = argv[3];
+    const TestPaths paths{argv[1], "standard input", argv[2]};
+    // The team's output arrives on standard input, a file or a pipe, read
+    // once and forward like any other stream.
+    input.open(paths.input, kInputFile.links);
+    team.open_standard_input();
+    answer.open(paths.reference, kReferenceFile.links);
+    const Outcome o = run_verdict(input, team, answer);
+
+    if (judged(o.verdict) == Judged::judge_fault) {
+        const std::string fault = judge_fault_text(o, paths) + "\n";
+        write_err(fault);
+        input.close(), team.close(), answer.close();
+        write_feedback(feedback, "judgemessage.txt", fault);
+        return kJudgeError;
+    }
+    const std::string judges = std::string(verdict_text(o.verdict)) + "\n" + explanation(o, team);
+    const std::string teams = std::string(verdict_message(o.verdict)) + "\n";
+    // The streams' descriptors are no longer needed; the feedback files may.
+    input.close(), team.close(), answer.close();
+    if (!write_feedback(feedback, "judgemessage.txt", judges) || !write_feedback(feedback, "teammessage.txt", teams))
+        return kJudgeError;
+    return o.verdict == Verdict::correct ? kAccepted : kRejected;
+}

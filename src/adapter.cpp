@@ -1,0 +1,122 @@
+#include "adapter.h"
+
+#include "checker_version.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+Judged judged(Verdict verdict)
+{
+    switch (verdict) {
+    case Verdict::correct:
+        return Judged::accepted;
+    case Verdict::wrong:
+        return Judged::wrong;
+    case Verdict::output_short:
+    case Verdict::no_output:
+        return Judged::presentation;
+    case Verdict::invalid_input:
+    case Verdict::no_reference:
+    case Verdict::checker_fault:
+        return Judged::judge_fault;
+    }
+    return Judged::judge_fault;
+}
+
+Outcome grade_paths(const TestPaths& paths, TextModeStream& in, TextModeStream& out, TextModeStream& ok)
+{
+    // The order of the legacy checker, so that a descriptor limit meets the
+    // same file in every protocol.
+    in.open(paths.input, kInputFile.links);
+    out.open(paths.output, kOutputFile.links);
+    ok.open(paths.reference, kReferenceFile.links);
+    return run_verdict(in, out, ok);
+}
+
+static const char* path_of(const TestPaths& paths, Role role)
+{
+    switch (role) {
+    case Role::input:
+        return paths.input;
+    case Role::output:
+        return paths.output;
+    case Role::reference:
+        return paths.reference;
+    }
+    return paths.input;
+}
+
+std::string judge_fault_text(const Outcome& outcome, const TestPaths& paths)
+{
+    switch (outcome.verdict) {
+    case Verdict::invalid_input:
+        return std::string("judge fault: the input ") + paths.input +
+               " is missing or does not begin with two 32-bit integers";
+    case Verdict::no_reference:
+        return std::string("judge fault: the reference ") + paths.reference + " is missing or cannot be read";
+    default: {
+        char line[512];
+        size_t n = fault_text(outcome, path_of(paths, outcome.fault_on), line, sizeof line);
+        if (n > 0 && line[n - 1] == '\n')
+            --n;
+        return std::string(line, n);
+    }
+    }
+}
+
+bool version_requested(int argc, char** argv) { return argc == 2 && std::strcmp(argv[1], "--version") == 0; }
+
+int print_version(const char* name)
+{
+    return write_out(std::string(name) + " quillbridge-checker " CHECKER_VERSION "\n") ? 0 : 1;
+}
+
+bool write_out(const std::string& text) { return platform::write_stdout(text.data(), text.size()); }
+
+bool write_err(const std::string& text) { return platform::write_stderr(text.data(), text.size()); }
+
+void write_usage(const char* line) { write_err(std::string("usage: ") + line + "\n"); }
+
+std::string xml_escaped(const std::string& text)
+{
+    std::string s;
+    for (const char ch : text) {
+        switch (ch) {
+        case '&': s += "&amp;"; break;
+        case '<': s += "&lt;"; break;
+        case '>': s += "&gt;"; break;
+        case '"': s += "&quot;"; break;
+        case '\'': s += "&apos;"; break;
+        default:
+            s += static_cast<unsigned char>(ch) < 0x20 && ch != '\t' ? '?' : ch;
+        }
+    }
+    return s;
+}
+
+bool write_small_file(const std::string& path, const std::string& bytes, std::string& why)
+{
+    const size_t n = bytes.size() < kMaxFeedback ? bytes.size() : kMaxFeedback;
+    errno = 0;
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) {
+        why = std::strerror(errno ? errno : EIO);
+        return false;
+    }
+    // A full disk may show only at the flush or the close.
+    bool ok = std::fwrite(bytes.data(), 1, n, f) == n && std::fflush(f) == 0;
+    int e = errno;
+    if (std::fclose(f) != 0 && ok) {
+        ok = false;
+        e = errno;
+    }
+    if (!ok)
+        why = std::strerror(e ? e : EIO);
+    return ok;
+}
+
+std::string path_in(const std::string& dir, const char* name)
+{
+    return !dir.empty() && dir.back() == '/' ? dir + name : dir + "/" + name;
+}

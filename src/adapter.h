@@ -1,0 +1,66 @@
+// What the graders' adapters share: how a verdict maps onto a grader's
+// classes, the texts they write, and how they take a test's files by path.
+// Each adapter (graders/*.cpp) only puts these together in its protocol.
+#pragma once
+
+#include "text_stream.h"
+#include "verdict.h"
+
+#include <cstddef>
+#include <string>
+
+// The classes every grader knows. A judge fault is a test that cannot be
+// graded: a broken input, a reference missing where lines must be compared,
+// or the checker's own environment failing it. It must reach the judges
+// through the grader's error channel, never pass as a contestant's 0.
+enum class Judged { accepted, wrong, presentation, judge_fault };
+
+// A missing output or one that ends early or has an over-long line is a
+// presentation error where the grader has that class, a wrong answer
+// elsewhere.
+Judged judged(Verdict verdict);
+
+// A test's three files as the grader names them, relative to the working
+// directory or absolute.
+struct TestPaths {
+    const char* input;
+    const char* output;
+    const char* reference;
+};
+
+// Opens the streams by path, under the file rules of the checker (the
+// contestant's output: no link followed, a regular file, not the reference
+// itself; the grader's input and reference: links followed), and grades.
+Outcome grade_paths(const TestPaths& paths, TextModeStream& in, TextModeStream& out, TextModeStream& ok);
+
+// One line for the judges, without a line end, on a judge fault: which file
+// and what is wrong with it, or the checker's environment's cause.
+std::string judge_fault_text(const Outcome& outcome, const TestPaths& paths);
+
+// A sole `--version` argument.
+bool version_requested(int argc, char** argv);
+// Writes "NAME quillbridge-checker VERSION" and a line end to standard
+// output; the exit status: 0, or 1 if it could not be written.
+int print_version(const char* name);
+
+// Whole strings to the standard streams; false if they could not be written.
+bool write_out(const std::string& text);
+bool write_err(const std::string& text);
+
+// "usage: " and the line, on standard error.
+void write_usage(const char* line);
+
+// Text for an XML element's content: markup characters as entities, and
+// control characters, which XML 1.0 cannot carry even as references, as '?'.
+std::string xml_escaped(const std::string& text);
+
+// Graders cap what a checker writes, its feedback files included: no file
+// written through write_small_file is longer than this.
+inline constexpr size_t kMaxFeedback = 4096;
+
+// Creates or replaces the file at `path` with `bytes` (cut to kMaxFeedback).
+// False if the file could not be written in full, with the cause in `why`.
+bool write_small_file(const std::string& path, const std::string& bytes, std::string& why);
+
+// `name` inside directory `dir`, which may or may not end with '/'.
+std::string path_in(const std::string& dir, const char* name);
