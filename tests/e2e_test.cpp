@@ -16,15 +16,19 @@ TEST_P(EndToEnd, GivesItsVerdict)
     const rows::Row& row = GetParam();
     harness::TempDir dir;
     harness::lay_out(dir.path(), row.test);
-    const harness::Result r = harness::run(CHECKER_PATH, dir.path(), {}, row.stdout_path);
-    const bool ok = r.out == row.stdout_bytes && r.status == row.status && r.err.empty();
+    harness::Options run;
+    run.stdout_path = row.stdout_path;
+    run.limit = row.limit;
+    const harness::Result r = harness::run(CHECKER_PATH, dir.path(), run);
+    const bool ok = r.out == row.stdout_bytes && r.status == row.status && r.err == row.stderr_bytes;
     EXPECT_TRUE(ok) << "  in:  " << harness::describe(row.test.in) << "\n"
                     << "  out: " << harness::describe(row.test.out) << "\n"
                     << "  ok:  " << harness::describe(row.test.ok) << "\n"
                     << "  stdout: \"" << harness::escape(r.out) << "\" (want \""
                     << harness::escape(row.stdout_bytes) << "\")\n"
                     << "  status: " << r.status << " (want " << row.status << ")\n"
-                    << "  stderr: \"" << harness::escape(r.err) << "\"";
+                    << "  stderr: \"" << harness::escape(r.err) << "\" (want \"" << harness::escape(row.stderr_bytes)
+                    << "\")";
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, EndToEnd, ::testing::ValuesIn(rows::table()),

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -90,15 +91,78 @@ void lay_out(const std::string& dir, const Test& test)
                 make(dir, name, *file);
 }
 
+namespace {
+
+// Makes `fd` the descriptor `target`, or ends the child.
+void place(int fd, int target)
+{
+    if (fd < 0 || (fd != target && dup2(fd, target) < 0))
+        _exit(127);
+}
+
+// Every descriptor above standard error, so that a descriptor limit in the
+// child counts only what the program opens itself.
+void close_the_rest()
+{
+    if (close_range(3, ~0u, 0) == 0)
+        return;
+    for (int fd = 3; fd < 65536; ++fd)
+        ::close(fd);
+}
+
+// A process that writes `bytes` into the pipe and ends; a reader that stops
+// early ends it with SIGPIPE, which is fine.
+pid_t feed(int write_end, int read_end, const std::string& bytes)
+{
+    const pid_t pid = fork();
+    check(pid >= 0, "fork");
+    if (pid == 0) {
+        ::close(read_end);
+        const char* p = bytes.data();
+        size_t n = bytes.size();
+        while (n > 0) {
+            const ssize_t w = ::write(write_end, p, n);
+            if (w < 0 && errno == EINTR)
+                continue;
+            if (w <= 0)
+                _exit(1);
+            p += w;
+            n -= static_cast<size_t>(w);
+        }
+        _exit(0);
+    }
+    return pid;
+}
+
+int wait_for(pid_t pid)
+{
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0)
+        check(errno == EINTR, "waitpid");
+    return status;
+}
+
+}  // namespace
+
 Result run(const std::string& exe, const std::string& dir, const std::vector<std::string>& args,
            const char* stdout_path, unsigned seconds)
 {
+    Options options;
+    options.args = args;
+    options.stdout_path = stdout_path;
+    options.seconds = seconds;
+    return run(exe, dir, options);
+}
+
+Result run(const std::string& exe, const std::string& dir, const Options& options)
+{
     TempDir capture;
+    const char* stdout_path = options.stdout_path;
     const std::string out_path = stdout_path ? stdout_path : capture.path() + "/stdout";
     const std::string err_path = capture.path() + "/stderr";
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(exe.c_str()));
-    for (const auto& a : args)
+    for (const auto& a : options.args)
         argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
 
@@ -110,31 +174,59 @@ Result run(const std::string& exe, const std::string& dir, const std::vector<std
         check(pipe(pipe_ends) == 0, "pipe");
         ::close(pipe_ends[0]);
     }
+    int stdin_pipe[2] = {-1, -1};
+    pid_t feeder = -1;
+    if (options.input.kind == Stdin::pipe) {
+        check(pipe(stdin_pipe) == 0, "pipe");
+        feeder = feed(stdin_pipe[1], stdin_pipe[0], options.input.bytes);
+        ::close(stdin_pipe[1]);
+    }
     const pid_t pid = fork();
     check(pid >= 0, "fork");
     if (pid == 0) {
-        const int o = closed_pipe ? pipe_ends[1] : ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int e = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int n = ::open("/dev/null", O_RDONLY);
-        if (o < 0 || e < 0 || n < 0 || dup2(o, 1) < 0 || dup2(e, 2) < 0 || dup2(n, 0) < 0 ||
-            chdir(dir.c_str()) != 0)
+        if (chdir(dir.c_str()) != 0)
             _exit(127);
+        place(closed_pipe ? pipe_ends[1] : ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
+        place(::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
+        switch (options.input.kind) {
+        case Stdin::null: place(::open("/dev/null", O_RDONLY), 0); break;
+        case Stdin::file: place(::open(options.input.bytes.c_str(), O_RDONLY), 0); break;
+        case Stdin::pipe: place(stdin_pipe[0], 0); break;
+        }
+        close_the_rest();
+        if (options.limit.resource >= 0) {
+            const rlimit lim{options.limit.value, options.limit.value};
+            if (setrlimit(options.limit.resource, &lim) != 0)
+                _exit(127);
+        }
         // The alarm survives exec: a program that hangs dies of SIGALRM.
-        alarm(seconds);
+        alarm(options.seconds);
         execv(exe.c_str(), argv.data());
         _exit(127);
     }
     if (closed_pipe)
         ::close(pipe_ends[1]);
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0)
-        check(errno == EINTR, "waitpid");
+    if (feeder > 0)
+        ::close(stdin_pipe[0]);
+    const int status = wait_for(pid);
+    if (feeder > 0)
+        wait_for(feeder);
     Result r;
     r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     if (!stdout_path)
         r.out = read_file(out_path);
     r.err = read_file(err_path);
     return r;
+}
+
+std::vector<std::pair<std::string, std::string>> files_under(const std::string& dir)
+{
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const auto& e : fs::recursive_directory_iterator(dir))
+        if (e.is_regular_file() && !e.is_symlink())
+            files.emplace_back(fs::relative(e.path(), dir).string(), read_file(e.path().string()));
+    std::sort(files.begin(), files.end());
+    return files;
 }
 
 std::string escape(const std::string& bytes)

@@ -2,6 +2,7 @@
 // test, and reports what it printed and how it ended.
 #pragma once
 
+#include <sys/resource.h>
 #include <sys/types.h>
 
 #include <string>
@@ -55,9 +56,36 @@ void make(const std::string& dir, const std::string& name, const File& file);
 // As a stdout_path: a pipe that nobody reads, its read end closed.
 constexpr const char* kClosedPipe = "|closed-pipe";
 
-// Runs `exe` with `args` in `dir`; standard output goes to `stdout_path`
-// when given (as /dev/full, or kClosedPipe), to a capture otherwise. A run that lasts past
-// `seconds` is killed by SIGALRM.
+// A resource limit set in the child just before exec, e.g. {RLIMIT_NOFILE, 4}.
+struct Limit {
+    int resource = -1;  // none
+    rlim_t value = 0;
+};
+
+// What the program reads on standard input.
+struct Stdin {
+    enum Kind { null, file, pipe };
+    Kind kind = null;
+    std::string bytes;  // file: a path in the run's directory; pipe: what is written into it
+
+    static Stdin none() { return {}; }
+    static Stdin from_file(std::string path) { return {file, std::move(path)}; }
+    static Stdin piped(std::string b) { return {pipe, std::move(b)}; }
+};
+
+struct Options {
+    std::vector<std::string> args;
+    // Where standard output goes (as /dev/full, or kClosedPipe); captured when null.
+    const char* stdout_path = nullptr;
+    Stdin input;
+    Limit limit;
+    unsigned seconds = 20;  // a run that lasts longer is killed by SIGALRM
+};
+
+// Runs `exe` in `dir`. The child has no descriptor open but 0, 1 and 2.
+Result run(const std::string& exe, const std::string& dir, const Options& options);
+
+// Runs `exe` with `args` in `dir`, standard input /dev/null.
 Result run(const std::string& exe, const std::string& dir, const std::vector<std::string>& args = {},
            const char* stdout_path = nullptr, unsigned seconds = 20);
 
@@ -65,6 +93,8 @@ Result run(const std::string& exe, const std::string& dir, const std::vector<std
 std::string escape(const std::string& bytes);
 std::string describe(const File& file);
 std::string read_file(const std::string& path);
+// Every regular file under `dir`, by its path relative to `dir`, with its bytes.
+std::vector<std::pair<std::string, std::string>> files_under(const std::string& dir);
 void write_file(const std::string& path, const std::string& bytes);
 
 }  // namespace harness

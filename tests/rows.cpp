@@ -138,6 +138,14 @@ std::vector<Row> build()
         // Standard output that cannot take the verdict.
         {"stdout_full", {of("1 1\n"), of("ab\n"), of("ab\n")}, "", 1, "/dev/full"},
         {"stdout_closed_pipe", {of("1 1\n"), of("ab\n"), of("ab\n")}, "", 1, harness::kClosedPipe},
+        // A file-size limit cuts the write short; the rest fails, no signal.
+        {"stdout_file_size_limit", {of("1 1\n"), of("ab\n"), of("ab\n")}, "10 Co", 1, nullptr, "", {RLIMIT_FSIZE, 5}},
+
+        // The checker's own environment fails it: no verdict, the cause.
+        {"descriptor_limit_at_output", {of("1 1\n"), of("ab\n"), of("ab\n")}, "", 1, nullptr,
+         "checker fault: cannot read quillbridge.out: Too many open files\n", {RLIMIT_NOFILE, 4}},
+        {"descriptor_limit_at_reference", {of("1 1\n"), of("ab\n"), of("ab\n")}, "", 1, nullptr,
+         "checker fault: cannot read quillbridge.ok: Too many open files\n", {RLIMIT_NOFILE, 5}},
     };
 }
 

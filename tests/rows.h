@@ -1,4 +1,5 @@
-// The checker's behaviour as a table: files in, exact stdout and status out.
+// The checker's behaviour as a table: files in, exact stdout, stderr and
+// status out.
 // The end-to-end test runs it; the fuzz corpus is seeded from it.
 #pragma once
 
@@ -16,6 +17,8 @@ struct Row {
     std::string stdout_bytes;
     int status = 0;
     const char* stdout_path = nullptr;  // where standard output goes, if not captured
+    std::string stderr_bytes = {};      // all of standard error
+    harness::Limit limit = {};          // a resource limit in the child
 };
 
 const std::vector<Row>& table();
