@@ -1,0 +1,401 @@
+// The graders' adapters end to end, one table per protocol: each row lays
+// out a test in a fresh directory, runs the adapter as its grader calls it
+// (arguments, standard input) and wants exact stdout and stderr, the exit
+// status, and every file the run leaves (feedback files, a result file).
+
+#include "harness.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using harness::File;
+using harness::Options;
+using harness::Stdin;
+using Files = std::vector<std::pair<std::string, std::string>>;
+
+struct AdapterRow {
+    const char* name;
+    harness::Test test;  // quillbridge.in, .out, .ok in the run's directory
+    Options run;         // "{dir}" in an argument stands for the run's directory
+    std::string stdout_bytes;
+    std::string stderr_bytes;
+    int status;
+    Files files = {};  // every file the run leaves besides the test's own
+};
+
+void PrintTo(const AdapterRow& row, std::ostream* os) { *os << row.name; }
+
+Options args(std::vector<std::string> a)
+{
+    Options o;
+    o.args = std::move(a);
+    return o;
+}
+Options with_stdin(Options o, Stdin in)
+{
+    o.input = std::move(in);
+    return o;
+}
+Options with_limit(Options o, int resource, rlim_t value)
+{
+    o.limit = {resource, value};
+    return o;
+}
+Options stdout_to(Options o, const char* path)
+{
+    o.stdout_path = path;
+    return o;
+}
+
+std::string replaced(std::string s, const std::string& dir)
+{
+    const std::string key = "{dir}";
+    for (size_t at = s.find(key); at != std::string::npos; at = s.find(key, at + dir.size()))
+        s.replace(at, key.size(), dir);
+    return s;
+}
+
+std::string shown(const Files& files)
+{
+    std::string s;
+    for (const auto& [path, bytes] : files)
+        s += "    " + path + ": \"" + harness::escape(bytes) + "\"\n";
+    return s.empty() ? "    (none)\n" : s;
+}
+
+// Runs `exe` on the row in a fresh directory holding `dirs` besides the test.
+harness::Result run_row(const char* exe, const AdapterRow& row, const std::vector<std::string>& dirs)
+{
+    harness::TempDir dir;
+    harness::lay_out(dir.path(), row.test);
+    for (const auto& d : dirs)
+        harness::make(dir.path(), d, File::dir());
+    Options run = row.run;
+    for (auto& a : run.args)
+        a = replaced(a, dir.path());
+    const harness::Result r = harness::run(exe, dir.path(), run);
+
+    Files left;
+    for (auto& f : harness::files_under(dir.path()))
+        if (f.first != "quillbridge.in" && f.first != "quillbridge.out" && f.first != "quillbridge.ok")
+            left.push_back(std::move(f));
+    std::string argv;
+    for (const auto& a : row.run.args)
+        argv += " \"" + harness::escape(a) + "\"";
+    EXPECT_TRUE(r.out == row.stdout_bytes && r.err == row.stderr_bytes && r.status == row.status &&
+                left == row.files)
+        << "  args:" << argv << "\n"
+        << "  in:  " << harness::describe(row.test.in) << "\n"
+        << "  out: " << harness::describe(row.test.out) << "\n"
+        << "  ok:  " << harness::describe(row.test.ok) << "\n"
+        << "  stdout: \"" << harness::escape(r.out) << "\" (want \"" << harness::escape(row.stdout_bytes) << "\")\n"
+        << "  stderr: \"" << harness::escape(r.err) << "\" (want \"" << harness::escape(row.stderr_bytes) << "\")\n"
+        << "  status: " << r.status << " (want " << row.status << ")\n"
+        << "  files left:\n"
+        << shown(left) << "  files wanted:\n"
+        << shown(row.files);
+    return r;
+}
+
+File of(std::string bytes) { return File::of(std::move(bytes)); }
+
+// One test of two lines, with the output each row gives it.
+harness::Test two_lines(File out) { return {of("1 2\n"), std::move(out), of("ab\ncd\n")}; }
+
+const std::string kLong = std::string(100, 'x') + "\n";
+const std::string kNoFile = "Too many open files";
+
+// Many lines, more than a pipe holds at once.
+std::string many_lines(int n)
+{
+    std::string s;
+    for (int i = 0; i < n; ++i)
+        s += "line " + std::to_string(i) + "\n";
+    return s;
+}
+const int kMany = 50000;
+const std::string kManyLines = many_lines(kMany);
+const harness::Test kManyTest{of("1 " + std::to_string(kMany) + "\n"), File::none(), of(kManyLines)};
+
+const auto by_name = [](const auto& row) { return std::string(row.param.name); };
+
+// ---------------------------------------------------------------------------
+// CMS: INPUT CORRECT_OUTPUT CONTESTANT_OUTPUT; score on stdout, message on
+// stderr's first line, ADMIN_MESSAGE lines after it, exit 1 on a judge fault.
+
+const Options kCms = args({"quillbridge.in", "quillbridge.ok", "quillbridge.out"});
+
+class Cms : public ::testing::TestWithParam<AdapterRow> {};
+
+TEST_P(Cms, FollowsTheProtocol)
+{
+    const harness::Result r = run_row(CHECKER_CMS, GetParam(), {});
+    // CMS refuses a message holding these bytes.
+    if (r.status == 0)
+        for (const char ch : r.err.substr(0, r.err.find('\n'))) {
+            const auto c = static_cast<unsigned char>(ch);
+            EXPECT_FALSE(c <= 0x08 || (c >= 0x0a && c <= 0x1f) || (c >= 0x7f && c <= 0xbf)) << int(c);
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, Cms,
+    ::testing::Values(
+        AdapterRow{"correct", two_lines(of("ab\ncd\n")), kCms, "1.0\n", "Corect!!!\n", 0},
+        AdapterRow{"wrong", two_lines(of("ab\ncX\n")), kCms, "0.0\n",
+                   "Gresit!\nADMIN_MESSAGE: line 2 differs at character 2\n", 0},
+        AdapterRow{"output_ends_early", two_lines(of("ab\n")), kCms, "0.0\n",
+                   "Fisier de iesire vid!\nADMIN_MESSAGE: line 2: the output has no such line\n", 0},
+        AdapterRow{"output_line_too_long", two_lines(of(kLong)), kCms, "0.0\n",
+                   "Fisier de iesire vid!\nADMIN_MESSAGE: line 1: the output line has 100 characters or more\n", 0},
+        AdapterRow{"output_missing", two_lines(File::none()), kCms, "0.0\n", "Nu exista fisier de iesire!\n", 0},
+        AdapterRow{"output_is_directory", two_lines(File::dir()), kCms, "0.0\n", "Nu exista fisier de iesire!\n",
+                   0},
+        // The contestant's path: a link is not followed, the reference itself is no output.
+        AdapterRow{"output_link_not_followed", {of("1 1\n"), File::link_to("quillbridge.in"), of("1 1\n")}, kCms,
+                   "0.0\n", "Nu exista fisier de iesire!\n", 0},
+        AdapterRow{"output_hard_link_to_reference",
+                   {of("1 1\n"), File::hard_link_to("quillbridge.ok"), of("1 1\n")}, kCms, "0.0\n",
+                   "Nu exista fisier de iesire!\n", 0},
+        // The grader's paths: links are followed.
+        AdapterRow{"input_link_followed", {File::link_to("quillbridge.ok"), of("1 1\n"), of("1 1\n")}, kCms,
+                   "1.0\n", "Corect!!!\n", 0},
+        AdapterRow{"reference_link_followed", {of("1 1\n"), of("1 1\n"), File::link_to("quillbridge.in")}, kCms,
+                   "1.0\n", "Corect!!!\n", 0},
+        AdapterRow{"absolute_paths", two_lines(of("ab\ncd\n")),
+                   args({"{dir}/quillbridge.in", "{dir}/quillbridge.ok", "{dir}/quillbridge.out"}), "1.0\n",
+                   "Corect!!!\n", 0},
+        AdapterRow{"count_zero_needs_no_reference", {of("1 0\n"), of(""), File::none()}, kCms, "1.0\n",
+                   "Corect!!!\n", 0},
+        // Judge faults: exit 1, nothing on stdout.
+        AdapterRow{"input_invalid", {of("1 x\n"), of("ab\n"), of("ab\n")}, kCms, "",
+                   "judge fault: the input quillbridge.in is missing or does not begin with two 32-bit integers\n", 1},
+        AdapterRow{"input_missing", {File::none(), of("ab\n"), of("ab\n")}, kCms, "",
+                   "judge fault: the input quillbridge.in is missing or does not begin with two 32-bit integers\n", 1},
+        AdapterRow{"reference_missing", two_lines(of("ab\ncd\n")),
+                   args({"quillbridge.in", "nowhere.ok", "quillbridge.out"}), "",
+                   "judge fault: the reference nowhere.ok is missing or cannot be read\n", 1},
+        AdapterRow{"descriptor_limit_at_output", two_lines(of("ab\ncd\n")), with_limit(kCms, RLIMIT_NOFILE, 4), "",
+                   "checker fault: cannot read quillbridge.out: " + kNoFile + "\n", 1},
+        AdapterRow{"descriptor_limit_at_reference", two_lines(of("ab\ncd\n")), with_limit(kCms, RLIMIT_NOFILE, 5),
+                   "", "checker fault: cannot read quillbridge.ok: " + kNoFile + "\n", 1},
+        AdapterRow{"too_few_arguments", two_lines(of("ab\ncd\n")), args({"quillbridge.in", "quillbridge.ok"}), "",
+                   "usage: checker-cms INPUT CORRECT_OUTPUT CONTESTANT_OUTPUT\n", 1},
+        AdapterRow{"too_many_arguments", two_lines(of("ab\ncd\n")),
+                   args({"quillbridge.in", "quillbridge.ok", "quillbridge.out", "x"}), "",
+                   "usage: checker-cms INPUT CORRECT_OUTPUT CONTESTANT_OUTPUT\n", 1},
+        // A score that cannot be written is no score.
+        AdapterRow{"stdout_full", two_lines(of("ab\ncd\n")), stdout_to(kCms, "/dev/full"), "", "", 1},
+        AdapterRow{"version", two_lines(of("ab\ncd\n")), args({"--version"}), "checker-cms quillbridge-checker 1.0.0\n",
+                   "", 0}),
+    by_name);
+
+// ---------------------------------------------------------------------------
+// Kattis / DOMjudge: INPUT JUDGE_ANSWER FEEDBACK_DIR [ARGS...] < TEAM_OUTPUT;
+// exit 42 or 43, judgemessage.txt and teammessage.txt, never score.txt.
+
+const Options kKattis =
+    with_stdin(args({"quillbridge.in", "quillbridge.ok", "feedback"}), Stdin::from_file("quillbridge.out"));
+
+Files feedback(std::string judges, std::string team)
+{
+    return {{"feedback/judgemessage.txt", std::move(judges)}, {"feedback/teammessage.txt", std::move(team)}};
+}
+Files judges_only(std::string judges) { return {{"feedback/judgemessage.txt", std::move(judges)}}; }
+
+const std::string kInvalidInput =
+    "judge fault: the input quillbridge.in is missing or does not begin with two 32-bit integers\n";
+
+class Kattis : public ::testing::TestWithParam<AdapterRow> {};
+
+TEST_P(Kattis, FollowsTheProtocol) { run_row(CHECKER_KATTIS, GetParam(), {"feedback"}); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, Kattis,
+    ::testing::Values(
+        AdapterRow{"correct", two_lines(of("ab\ncd\n")), kKattis, "", "", 42,
+                   feedback("10 Corect!!!\n", "Corect!!!\n")},
+        AdapterRow{"feedback_dir_with_slash", two_lines(of("ab\ncd\n")),
+                   with_stdin(args({"quillbridge.in", "quillbridge.ok", "feedback/"}),
+                              Stdin::from_file("quillbridge.out")),
+                   "", "", 42, feedback("10 Corect!!!\n", "Corect!!!\n")},
+        AdapterRow{"absolute_paths", two_lines(of("ab\ncd\n")),
+                   with_stdin(args({"{dir}/quillbridge.in", "{dir}/quillbridge.ok", "{dir}/feedback"}),
+                              Stdin::from_file("quillbridge.out")),
+                   "", "", 42, feedback("10 Corect!!!\n", "Corect!!!\n")},
+        AdapterRow{"validator_flags_ignored", two_lines(of("ab\ncd\n")),
+                   with_stdin(args({"quillbridge.in", "quillbridge.ok", "feedback", "case_sensitive",
+                                    "space_change_sensitive"}),
+                              Stdin::from_file("quillbridge.out")),
+                   "", "", 42, feedback("10 Corect!!!\n", "Corect!!!\n")},
+        AdapterRow{"wrong", two_lines(of("ab\ncX\n")), kKattis, "", "", 43,
+                   feedback("0 Gresit!\nline 2 differs at character 2\n  reference: \"cd\"\n  output:    \"cX\"\n",
+                            "Gresit!\n")},
+        AdapterRow{"output_ends_early", two_lines(of("ab\n")), kKattis, "", "", 43,
+                   feedback("0 Fisier de iesire vid!\nline 2: the output has no such line\n  reference: \"cd\"\n"
+                            "  output:    (none)\n",
+                            "Fisier de iesire vid!\n")},
+        AdapterRow{"output_line_too_long", two_lines(of(kLong)), kKattis, "", "", 43,
+                   feedback("0 Fisier de iesire vid!\nline 1: the output line has 100 characters or more (its first "
+                            "99 are shown)\n  reference: \"ab\"\n  output:    \"" +
+                                std::string(30, 'x') + "\"...\n",
+                            "Fisier de iesire vid!\n")},
+        // The team's output through a pipe, more than the pipe holds at once.
+        AdapterRow{"pipe_correct", kManyTest, with_stdin(kKattis, Stdin::piped(kManyLines)), "", "", 42,
+                   feedback("10 Corect!!!\n", "Corect!!!\n")},
+        AdapterRow{"pipe_wrong_on_last_line", kManyTest,
+                   with_stdin(kKattis, Stdin::piped(kManyLines.substr(0, kManyLines.size() - 2) + "X\n")), "", "",
+                   43,
+                   feedback("0 Gresit!\nline 50000 differs at character 10\n  reference: \"line 49999\"\n"
+                            "  output:    \"line 4999X\"\n",
+                            "Gresit!\n")},
+        AdapterRow{"pipe_empty", two_lines(File::none()), with_stdin(kKattis, Stdin::piped("")), "", "", 43,
+                   feedback("0 Fisier de iesire vid!\nline 1: the output has no such line\n  reference: \"ab\"\n"
+                            "  output:    (none)\n",
+                            "Fisier de iesire vid!\n")},
+        // Standard input that is neither a file nor a pipe is no output.
+        AdapterRow{"stdin_a_device", two_lines(File::none()), with_stdin(kKattis, Stdin::none()), "", "", 43,
+                   feedback("0 Nu exista fisier de iesire!\n", "Nu exista fisier de iesire!\n")},
+        AdapterRow{"answer_link_followed", {of("1 1\n"), of("1 1\n"), File::link_to("quillbridge.in")}, kKattis, "",
+                   "", 42, feedback("10 Corect!!!\n", "Corect!!!\n")},
+        // Judge faults: exit 1, the cause for the judges, nothing for the team.
+        AdapterRow{"input_invalid", {of("x\n"), of("ab\n"), of("ab\n")}, kKattis, "", kInvalidInput, 1,
+                   judges_only(kInvalidInput)},
+        AdapterRow{"answer_missing", {of("1 1\n"), of("ab\n"), File::none()}, kKattis, "",
+                   "judge fault: the reference quillbridge.ok is missing or cannot be read\n", 1,
+                   judges_only("judge fault: the reference quillbridge.ok is missing or cannot be read\n")},
+        AdapterRow{"descriptor_limit_at_team_output", two_lines(of("ab\ncd\n")),
+                   with_limit(kKattis, RLIMIT_NOFILE, 4), "",
+                   "checker fault: cannot read standard input: " + kNoFile + "\n", 1,
+                   judges_only("checker fault: cannot read standard input: " + kNoFile + "\n")},
+        AdapterRow{"descriptor_limit_at_answer", two_lines(of("ab\ncd\n")), with_limit(kKattis, RLIMIT_NOFILE, 5),
+                   "", "checker fault: cannot read quillbridge.ok: " + kNoFile + "\n", 1,
+                   judges_only("checker fault: cannot read quillbridge.ok: " + kNoFile + "\n")},
+        AdapterRow{"too_few_arguments", two_lines(of("ab\ncd\n")),
+                   with_stdin(args({"quillbridge.in", "quillbridge.ok"}), Stdin::from_file("quillbridge.out")), "",
+                   "usage: checker-kattis INPUT JUDGE_ANSWER FEEDBACK_DIR [ARGS...] < TEAM_OUTPUT\n", 1},
+        // Feedback that cannot be written is no verdict.
+        AdapterRow{"feedback_dir_missing", two_lines(of("ab\ncd\n")),
+                   with_stdin(args({"quillbridge.in", "quillbridge.ok", "nowhere"}),
+                              Stdin::from_file("quillbridge.out")),
+                   "", "judge fault: cannot write nowhere/judgemessage.txt: No such file or directory\n", 1},
+        AdapterRow{"version", two_lines(of("ab\ncd\n")), args({"--version"}),
+                   "checker-kattis quillbridge-checker 1.0.0\n", "", 0}),
+    by_name);
+
+// ---------------------------------------------------------------------------
+// testlib: INPUT OUTPUT ANSWER [RESULT_FILE [-appes]]; exit 0, 1, 2 or 3.
+
+const Options kTestlib = args({"quillbridge.in", "quillbridge.out", "quillbridge.ok"});
+Options result_file(std::vector<std::string> extra)
+{
+    Options o = kTestlib;
+    o.args.insert(o.args.end(), extra.begin(), extra.end());
+    return o;
+}
+std::string xml(const std::string& outcome, const std::string& message)
+{
+    return "<?xml version=\"1.0\" encoding=\"windows-1251\"?><result outcome = \"" + outcome + "\">" + message +
+           "</result>";
+}
+const std::string kTestlibUsage = "usage: checker-testlib INPUT OUTPUT ANSWER [RESULT_FILE [-appes]]\n";
+
+class Testlib : public ::testing::TestWithParam<AdapterRow> {};
+
+TEST_P(Testlib, FollowsTheProtocol) { run_row(CHECKER_TESTLIB, GetParam(), {"sub"}); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, Testlib,
+    ::testing::Values(
+        AdapterRow{"correct", two_lines(of("ab\ncd\n")), kTestlib, "", "ok Corect!!!\n", 0},
+        AdapterRow{"wrong", two_lines(of("ab\ncX\n")), kTestlib, "", "wrong answer Gresit!\n", 1},
+        AdapterRow{"output_ends_early", two_lines(of("ab\n")), kTestlib, "",
+                   "wrong output format Fisier de iesire vid!\n", 2},
+        AdapterRow{"output_line_too_long", two_lines(of(kLong)), kTestlib, "",
+                   "wrong output format Fisier de iesire vid!\n", 2},
+        AdapterRow{"output_missing", two_lines(File::none()), kTestlib, "",
+                   "wrong output format Nu exista fisier de iesire!\n", 2},
+        AdapterRow{"output_link_not_followed", {of("1 1\n"), File::link_to("quillbridge.in"), of("1 1\n")},
+                   kTestlib, "", "wrong output format Nu exista fisier de iesire!\n", 2},
+        AdapterRow{"output_hard_link_to_answer", {of("1 1\n"), File::hard_link_to("quillbridge.ok"), of("1 1\n")},
+                   kTestlib, "", "wrong output format Nu exista fisier de iesire!\n", 2},
+        AdapterRow{"answer_link_followed", {of("1 1\n"), of("1 1\n"), File::link_to("quillbridge.in")}, kTestlib, "",
+                   "ok Corect!!!\n", 0},
+        AdapterRow{"paths_through_a_subdirectory", two_lines(of("ab\ncd\n")),
+                   args({"sub/../quillbridge.in", "./quillbridge.out", "{dir}/sub/../quillbridge.ok"}), "",
+                   "ok Corect!!!\n", 0},
+        // Fail: exit 3.
+        AdapterRow{"input_invalid", {of("1\n"), of("ab\n"), of("ab\n")}, kTestlib, "", "FAIL " + kInvalidInput, 3},
+        AdapterRow{"answer_cannot_be_opened", {of("1 1\n"), of("ab\n"), File::dir()}, kTestlib, "",
+                   "FAIL judge fault: the reference quillbridge.ok is missing or cannot be read\n", 3},
+        AdapterRow{"descriptor_limit_at_output", two_lines(of("ab\ncd\n")), with_limit(kTestlib, RLIMIT_NOFILE, 4),
+                   "", "FAIL checker fault: cannot read quillbridge.out: " + kNoFile + "\n", 3},
+        AdapterRow{"too_few_arguments", two_lines(of("ab\ncd\n")), args({"quillbridge.in", "quillbridge.out"}), "",
+                   kTestlibUsage, 3},
+        AdapterRow{"sixth_argument_not_appes", two_lines(of("ab\ncd\n")), result_file({"sub/result", "-x"}), "",
+                   kTestlibUsage, 3},
+        AdapterRow{"too_many_arguments", two_lines(of("ab\ncd\n")), result_file({"sub/result", "-appes", "x"}), "",
+                   kTestlibUsage, 3},
+        // A result file takes the message instead of stderr.
+        AdapterRow{"result_file", two_lines(of("ab\ncX\n")), result_file({"sub/result"}), "", "", 1,
+                   {{"sub/result", "wrong answer Gresit!\n"}}},
+        AdapterRow{"appes_accepted", two_lines(of("ab\ncd\n")), result_file({"sub/result", "-appes"}), "", "", 0,
+                   {{"sub/result", xml("accepted", "Corect!!!")}}},
+        AdapterRow{"appes_wrong_answer", two_lines(of("ab\ncX\n")), result_file({"sub/result", "-appes"}), "", "", 1,
+                   {{"sub/result", xml("wrong-answer", "Gresit!")}}},
+        AdapterRow{"appes_presentation_error", two_lines(File::none()), result_file({"sub/result", "-appes"}), "",
+                   "", 2, {{"sub/result", xml("presentation-error", "Nu exista fisier de iesire!")}}},
+        AdapterRow{"appes_fail_escaped", two_lines(of("ab\ncd\n")),
+                   args({"quillbridge.in", "quillbridge.out", "a&b<\"c\">'.ok", "sub/result", "-appes"}), "", "", 3,
+                   {{"sub/result", xml("fail", "judge fault: the reference a&amp;b&lt;&quot;c&quot;&gt;&apos;.ok is "
+                                               "missing or cannot be read")}}},
+        AdapterRow{"result_file_cannot_be_written", two_lines(of("ab\ncd\n")), result_file({"nowhere/result"}), "",
+                   "FAIL cannot write nowhere/result: No such file or directory\n", 3},
+        AdapterRow{"version", two_lines(of("ab\ncd\n")), args({"--version"}),
+                   "checker-testlib quillbridge-checker 1.0.0\n", "", 0}),
+    by_name);
+
+// ---------------------------------------------------------------------------
+// infoarena: no arguments, fixed names; the points alone on stdout, the
+// message (1 to 100 bytes) on stderr.
+
+class Infoarena : public ::testing::TestWithParam<AdapterRow> {};
+
+TEST_P(Infoarena, FollowsTheProtocol)
+{
+    const harness::Result r = run_row(CHECKER_INFOARENA, GetParam(), {});
+    const std::string& points = GetParam().stdout_bytes;
+    if (!points.empty() && points.find_first_not_of("0123456789") == std::string::npos) {
+        EXPECT_FALSE(r.err.empty());
+        EXPECT_LE(r.err.size(), 100u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, Infoarena,
+    ::testing::Values(
+        AdapterRow{"correct", two_lines(of("ab\ncd\n")), {}, "10", "Corect!!!", 0},
+        AdapterRow{"wrong", two_lines(of("ab\ncX\n")), {}, "0", "Gresit!", 0},
+        AdapterRow{"output_ends_early", two_lines(of("ab\n")), {}, "0", "Fisier de iesire vid!", 0},
+        AdapterRow{"output_missing", two_lines(File::none()), {}, "0", "Nu exista fisier de iesire!", 0},
+        AdapterRow{"output_link_not_followed", {of("1 1\n"), File::link_to("quillbridge.in"), of("1 1\n")}, {}, "0",
+                   "Nu exista fisier de iesire!", 0},
+        AdapterRow{"input_invalid", {of("1 99999999999\n"), of("ab\n"), of("ab\n")}, {}, "",
+                   kInvalidInput.substr(0, kInvalidInput.size() - 1), 1},
+        AdapterRow{"reference_missing", {of("1 1\n"), of("ab\n"), File::none()}, {}, "",
+                   "judge fault: the reference quillbridge.ok is missing or cannot be read", 1},
+        AdapterRow{"descriptor_limit_at_output", two_lines(of("ab\ncd\n")), with_limit({}, RLIMIT_NOFILE, 4), "",
+                   "checker fault: cannot read quillbridge.out: " + kNoFile, 1},
+        AdapterRow{"arguments_ignored", two_lines(of("ab\ncd\n")), args({"quillbridge.in", "x"}), "10", "Corect!!!",
+                   0},
+        AdapterRow{"stdout_full", two_lines(of("ab\ncd\n")), stdout_to({}, "/dev/full"), "", "", 1},
+        AdapterRow{"version", two_lines(of("ab\ncd\n")), args({"--version"}),
+                   "checker-infoarena quillbridge-checker 1.0.0\n", "", 0}),
+    by_name);
+
+}  // namespace
