@@ -98,7 +98,7 @@ function(checker_single_files)
   file(MAKE_DIRECTORY ${CHECKER_SINGLE_BIN_DIR})
   foreach(name IN LISTS executables)
     add_test(NAME single_file_compiles.${name}
-      COMMAND ${gxx} -std=c++17 -O2 ${CHECKER_SINGLE_DIR}/${name}.cpp -o ${CHECKER_SINGLE_BIN_DIR}/${name}
+      COMMAND ${gxx} -std=c++17 -O2 ${CHECKER_SINGLE_DIR}/${name}.cpp -o ${CHECKER_SINGLE_BIN_DIR}/${name}${CMAKE_EXECUTABLE_SUFFIX}
       WORKING_DIRECTORY ${CHECKER_SINGLE_BIN_DIR})
     set_tests_properties(single_file_compiles.${name} PROPERTIES FIXTURES_SETUP single_${name} TIMEOUT 120)
   endforeach()
