@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -287,6 +288,28 @@ INSTANTIATE_TEST_SUITE_P(
         AdapterRow{"version", two_lines(of("ab\ncd\n")), args({"--version"}),
                    "checker-kattis quillbridge-checker 1.0.0\n", "", 0}),
     by_name);
+
+// The example problem package: each test's answer, piped in as a team's
+// output the way a grader runs the validator, is accepted.
+TEST(KattisPackage, AcceptsEachAnswer)
+{
+    namespace fs = std::filesystem;
+    std::vector<std::string> inputs;
+    for (const auto& e : fs::recursive_directory_iterator(EXAMPLE_PACKAGE "/data"))
+        if (e.path().extension() == ".in")
+            inputs.push_back(e.path().string());
+    ASSERT_FALSE(inputs.empty());
+    for (const auto& in : inputs) {
+        const std::string ans = fs::path(in).replace_extension(".ans").string();
+        harness::TempDir dir;
+        harness::make(dir.path(), "feedback", File::dir());
+        const harness::Result r = harness::run(
+            CHECKER_KATTIS, dir.path(),
+            with_stdin(args({in, ans, dir.path() + "/feedback"}), Stdin::piped(harness::read_file(ans))));
+        EXPECT_EQ(r.status, 42) << in << ": " << r.err;
+        EXPECT_EQ(harness::read_file(dir.path() + "/feedback/judgemessage.txt"), "10 Corect!!!\n") << in;
+    }
+}
 
 // ---------------------------------------------------------------------------
 // testlib: INPUT OUTPUT ANSWER [RESULT_FILE [-appes]]; exit 0, 1, 2 or 3.
