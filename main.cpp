@@ -5,8 +5,13 @@
 // 1 means none was: the write failed, or the checker's environment failed
 // it (told on standard error).
 
+#include "checker_version.h"
 #include "src/text_stream.h"
 #include "src/verdict.h"
+
+// The checker reads no arguments, so it cannot answer --version; its binary
+// carries the version instead, for `strings checker | grep quillbridge`.
+static const char kVersionTag[] = "quillbridge-checker " CHECKER_VERSION;
 
 // Opened before main, in this order, and closed after it in the reverse
 // order.
@@ -16,6 +21,9 @@ TextModeStream fok(kReferenceFile.name, kReferenceFile.links);
 
 int main()
 {
+    // A use that no compiler sees through and that costs no work, so that
+    // neither it nor a linker dropping unused sections loses the tag.
+    asm volatile("" : : "r"(kVersionTag));
     platform::keep_failed_writes_as_errors();
     const Outcome outcome = run_verdict(fin, fout, fok);
     if (outcome.verdict == Verdict::checker_fault) {

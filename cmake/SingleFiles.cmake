@@ -76,7 +76,8 @@ function(checker_single_files)
               -DROOT=${PROJECT_SOURCE_DIR} -DVERSION=${PROJECT_VERSION}
               -P ${_checker_single_script})
   endforeach()
-  add_custom_target(single-files
+  # In the default build: they are installed.
+  add_custom_target(single-files ALL
     COMMAND ${CMAKE_COMMAND} -E make_directory ${CHECKER_SINGLE_DIR}
     ${outputs}
     COMMENT "Writing the single-file sources in ${CHECKER_SINGLE_DIR}"

@@ -62,15 +62,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 }
 
 #ifndef CHECKER_LIBFUZZER
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <vector>
 
+static const char kUsage[] =
+    "usage: fuzz_checker FILE_OR_DIRECTORY...\n"
+    "Replays each input named, and each file in each directory named, through the\n"
+    "checker's verdict run and the model; aborts at the first disagreement.\n"
+    "Exit status: 0 when every input agreed, 1 when no input was found, 2 on a\n"
+    "usage error or an unreadable input.\n";
+
 // Replays every file named, and every file in every directory named.
 int main(int argc, char** argv)
 {
     namespace fs = std::filesystem;
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (argc < 2) {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
     size_t runs = 0;
     for (int i = 1; i < argc; ++i) {
         std::vector<fs::path> files;
@@ -92,7 +108,7 @@ int main(int argc, char** argv)
             ++runs;
         }
     }
-    std::printf("replayed %zu inputs\n", runs);
+    std::printf("replayed %zu input%s\n", runs, runs == 1 ? "" : "s");
     return runs > 0 ? 0 : 1;
 }
 #endif

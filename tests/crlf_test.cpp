@@ -8,6 +8,10 @@
 #include <random>
 #include <string>
 
+// gtest's listing names the kernel, not its bytes; declared beside the
+// enum, where gtest looks for it.
+void PrintTo(CrlfKernel kernel, std::ostream* os);
+
 namespace {
 
 std::string plain(const std::string& s, bool& trailing_cr)
@@ -83,3 +87,5 @@ TEST(CrLfBest, KeepsLoneCrAndHoldsTrailingCr)
 }
 
 }  // namespace
+
+void PrintTo(CrlfKernel kernel, std::ostream* os) { *os << kernel_name({kernel, 0}); }

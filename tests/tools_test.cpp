@@ -7,7 +7,9 @@
 
 #include <filesystem>
 #include <map>
+#include <ostream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -72,6 +74,26 @@ TEST_F(CheckTests, TakesOneTestDirectory)
     EXPECT_NE(r.out.find("the reference has 3 lines, the count in quillbridge.in is 5\n"), std::string::npos) << r.out;
 }
 
+TEST_F(CheckTests, CountsInTheSingular)
+{
+    fs::create_directory(dir.path() + "/one");
+    harness::lay_out(dir.path() + "/one", {harness::File::of("1 2\n"), harness::File::none(), harness::File::of("a\n")});
+    const harness::Result r = harness::run(CHECK_TESTS, dir.path(), {"--checker", CHECKER_PATH, dir.path() + "/one"});
+    EXPECT_EQ(r.out, dir.path() + "/one: 0 Fisier de iesire vid!: the reference has 1 line, the count in "
+                                  "quillbridge.in is 2\n1 test checked, 0 pass, 1 faulty\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "");
+}
+
+// Without --checker, the build's check-tests grades with the build's checker.
+TEST_F(CheckTests, RunsTheCheckerBesideIt)
+{
+    const harness::Result r = harness::run(CHECK_TESTS, dir.path(), {dir.path() + "/set/clean"});
+    EXPECT_EQ(r.out, "2 tests checked, 2 pass, 0 faulty\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+}
+
 TEST_F(CheckTests, ShowsProgressOnALargeSet)
 {
     fs::create_directory(dir.path() + "/big");
@@ -98,6 +120,9 @@ struct ExplainRow {
     harness::Test test;
     std::string stdout_bytes;
 };
+
+// gtest's listing shows the row's name, not its bytes.
+void PrintTo(const ExplainRow& row, std::ostream* os) { *os << row.name; }
 
 class Explain : public ::testing::TestWithParam<ExplainRow> {};
 
@@ -142,6 +167,76 @@ INSTANTIATE_TEST_SUITE_P(
         ExplainRow{"correct_has_no_line", {File::of("1 1\n"), File::of("a\n"), File::of("a\n")}, "10 Corect!!!\n"},
         ExplainRow{"no_output", {File::of("1 1\n"), File::none(), File::of("a\n")},
                    "0 Nu exista fisier de iesire!\n"}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+// The example in the README, run where it says.
+TEST(ExplainExample, IsWhatTheReadmeShows)
+{
+    harness::TempDir dir;
+    fs::copy(EXAMPLES "/wrong-answer", dir.path() + "/test", fs::copy_options::recursive);
+    const harness::Result r = harness::run(EXPLAIN_PATH, dir.path() + "/test");
+    EXPECT_EQ(r.out, "0 Gresit!\nline 2 differs at character 5\n  reference: \"ink bridge river stone\"\n"
+                     "  output:    \"ink  bridge river stone\"\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+}
+
+// --help, --version and usage errors. `out` and `err` are what each stream
+// begins with (empty: the stream is empty); `whole`: `out` is all of it.
+struct UsageRow {
+    const char* name;
+    std::string program;
+    std::vector<std::string> args;
+    std::string out;
+    int status;
+    std::string err;
+    bool whole = false;
+};
+
+void PrintTo(const UsageRow& row, std::ostream* os) { *os << row.name; }
+
+class Usage : public ::testing::TestWithParam<UsageRow> {};
+
+TEST_P(Usage, SaysHowToRunIt)
+{
+    const UsageRow& row = GetParam();
+    harness::TempDir dir;
+    const harness::Result r = harness::run(row.program, dir.path(), row.args);
+    if (row.whole || row.out.empty())
+        EXPECT_EQ(r.out, row.out);
+    else
+        EXPECT_EQ(r.out.substr(0, row.out.size()), row.out) << harness::escape(r.out);
+    if (row.err.empty())
+        EXPECT_EQ(r.err, "");
+    else
+        EXPECT_EQ(r.err.substr(0, row.err.size()), row.err) << harness::escape(r.err);
+    EXPECT_EQ(r.status, row.status);
+}
+
+std::vector<UsageRow> usage_rows()
+{
+    const std::string version = VERSION;
+    std::vector<UsageRow> rows = {
+        {"explain_version", EXPLAIN_PATH, {"--version"}, "checker-explain quillbridge-checker " + version + "\n", 0, "",
+         true},
+        {"explain_help", EXPLAIN_PATH, {"--help"}, "usage: checker-explain [--help | --version]\n", 0, ""},
+        {"explain_unknown_argument", EXPLAIN_PATH, {"quillbridge.out"}, "", 2,
+         "usage: checker-explain [--help | --version]\n"},
+        {"check_tests_version", CHECK_TESTS, {"--version"}, "check-tests quillbridge-checker " + version + "\n", 0, "",
+         true},
+        {"check_tests_help", CHECK_TESTS, {"--help"}, "usage: check-tests [--checker PATH] PATH...\n", 0, ""},
+        {"check_tests_without_a_path", CHECK_TESTS, {}, "", 2, "usage: check-tests [--checker PATH] PATH...\n"},
+        {"check_tests_source_copy_has_no_version", SOURCE_CHECK_TESTS, {"--version"}, "", 2,
+         "check-tests: this is the source copy, which has no version"},
+    };
+#ifdef FUZZ_REPLAY
+    rows.push_back({"fuzz_replay_without_inputs", FUZZ_REPLAY, {}, "", 2, "usage: fuzz_checker FILE_OR_DIRECTORY...\n"});
+    rows.push_back({"fuzz_replay_help", FUZZ_REPLAY, {"--help"}, "usage: fuzz_checker FILE_OR_DIRECTORY...\n", 0, ""});
+#endif
+    return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, Usage, ::testing::ValuesIn(usage_rows()),
     [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace

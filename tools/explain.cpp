@@ -4,15 +4,38 @@
 // that line's number and both lines as read, escaped and cut around the
 // first difference, for organisers answering a contestant's question.
 
+#include "src/adapter.h"
 #include "src/explain.h"
 #include "src/text_stream.h"
 #include "src/verdict.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
-int main()
+namespace {
+
+constexpr const char* kUsage =
+    "usage: checker-explain [--help | --version]\n"
+    "Run in a test's directory, after the contestant's program: grades quillbridge.out\n"
+    "against quillbridge.ok for the count in quillbridge.in, exactly as checker does,\n"
+    "prints the verdict on the first line and, where a line decided it, that line's\n"
+    "number and both lines as read (escaped, cut around the first difference).\n"
+    "Exit status: 0 when the verdict was written, 1 when none could be (the cause is\n"
+    "on standard error), 2 on a usage error.\n";
+
+}  // namespace
+
+int main(int argc, char** argv)
 {
+    if (version_requested(argc, argv))
+        return print_version("checker-explain");
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0)
+        return write_out(kUsage) ? 0 : 1;
+    if (argc > 1) {
+        write_err(kUsage);
+        return 2;
+    }
     TextModeStream in(kInputFile.name, kInputFile.links);
     TextModeStream out(kOutputFile.name, kOutputFile.links);
     TextModeStream ok(kReferenceFile.name, kReferenceFile.links);

@@ -1,0 +1,167 @@
+#!/usr/bin/env python3
+"""The Debian package, taken apart: cpack makes it from the build tree into a
+temporary directory, dpkg-deb unpacks it there (nothing is installed on the
+machine), and the unpacked programs grade the sample test.
+
+    package_test.py --cpack CPACK --config CPackConfig.cmake --dpkg-deb DPKG_DEB
+                    --version VERSION --arch ARCH --examples DIR [--static]
+"""
+
+import argparse
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+
+PACKAGE = "quillbridge-checker"
+
+# Everything the package holds, under /usr. A file missing, one too many, or
+# a program under its build name is a fault.
+ADAPTERS = ["checker-cms", "checker-kattis", "checker-testlib", "checker-infoarena"]
+COMPILED = ["checker", "checker-explain"] + ADAPTERS
+PROGRAMS = [f"quillbridge-{p}" for p in COMPILED + ["check-tests"]]
+SINGLE_FILES = [f"{p}.cpp" for p in COMPILED]
+DOCS = ["README.md", "LICENSE", "CHANGELOG.md"]
+# The programs that answer --version, by the name they give in it.
+VERSIONED = {f"quillbridge-{p}": p for p in ["checker-explain", "check-tests"] + ADAPTERS}
+
+failures = []
+
+
+def check(ok, what):
+    if not ok:
+        failures.append(what)
+    return ok
+
+
+def run(argv, cwd=None):
+    return subprocess.run(argv, cwd=cwd, capture_output=True, timeout=120)
+
+
+def expected_entries():
+    files = {f"./usr/bin/{p}": "-rwxr-xr-x" for p in PROGRAMS}
+    files.update({f"./usr/share/{PACKAGE}/{f}": "-rw-r--r--" for f in SINGLE_FILES})
+    files.update({f"./usr/share/doc/{PACKAGE}/{d}": "-rw-r--r--" for d in DOCS})
+    dirs = set()
+    for path in files:
+        parent = os.path.dirname(path)
+        while parent != ".":
+            dirs.add(parent + "/")
+            parent = os.path.dirname(parent)
+    files.update({d: "drwxr-xr-x" for d in dirs})
+    return files
+
+
+def listed_entries(dpkg_deb, deb):
+    """{path: mode} from dpkg-deb -c, owners checked on the way."""
+    listing = run([dpkg_deb, "-c", deb])
+    check(listing.returncode == 0, f"dpkg-deb -c failed: {listing.stderr.decode()}")
+    entries = {}
+    for line in listing.stdout.decode().splitlines():
+        fields = line.split(None, 5)
+        mode, owner, path = fields[0], fields[1], fields[5]
+        check(owner == "root/root", f"{path} is owned by {owner}, not root/root")
+        entries[path] = mode
+    return entries
+
+
+def grade(program, example, scratch, want):
+    test = os.path.join(scratch, os.path.basename(example))
+    shutil.copytree(example, test)
+    r = run([program], cwd=test)
+    check((r.stdout, r.returncode, r.stderr) == (want.encode(), 0, b""),
+          f"{program} in {os.path.basename(example)}: stdout {r.stdout!r} status {r.returncode} "
+          f"stderr {r.stderr!r}, want {want!r} status 0 and no stderr")
+    return test
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--cpack", required=True)
+    parser.add_argument("--config", required=True)
+    parser.add_argument("--dpkg-deb", required=True)
+    parser.add_argument("--version", required=True)
+    parser.add_argument("--arch", required=True)
+    parser.add_argument("--examples", required=True)
+    parser.add_argument("--static", action="store_true")
+    args = parser.parse_args()
+
+    with tempfile.TemporaryDirectory(prefix="package-test-") as tmp:
+        made = run([args.cpack, "--config", args.config, "-G", "DEB", "-B", os.path.join(tmp, "out")])
+        if made.returncode != 0:
+            print(made.stdout.decode() + made.stderr.decode(), file=sys.stderr)
+            print("cpack failed", file=sys.stderr)
+            return 1
+        debs = [f for f in os.listdir(os.path.join(tmp, "out")) if f.endswith(".deb")]
+        name = f"{PACKAGE}_{args.version}_{args.arch}.deb"
+        if not check(debs == [name], f"cpack made {debs}, want [{name!r}]"):
+            print("\n".join(failures), file=sys.stderr)
+            return 1
+        deb = os.path.join(tmp, "out", name)
+
+        fields = {}
+        for field in ("Package", "Version", "Architecture", "Maintainer", "Depends", "Description"):
+            r = run([args.dpkg_deb, "-f", deb, field])
+            fields[field] = r.stdout.decode().rstrip("\n")
+        check(fields["Package"] == PACKAGE, f"Package: {fields['Package']!r}")
+        check(fields["Version"] == args.version, f"Version: {fields['Version']!r}, want {args.version!r}")
+        check(fields["Architecture"] == args.arch, f"Architecture: {fields['Architecture']!r}")
+        check(re.fullmatch(r"[^<>]+ <[^<>@\s]+@[^<>@\s]+>", fields["Maintainer"]) is not None,
+              f"Maintainer: {fields['Maintainer']!r} is not 'name <address>'")
+        description = fields["Description"].split("\n")
+        check(description[0] == "output checker of the contest task quillbridge" and len(description) > 1
+              and all(line.startswith(" ") and len(line) <= 80 for line in description[1:]),
+              f"Description: {fields['Description']!r}")
+        depends = [d.strip() for d in fields["Depends"].split(",") if d.strip()]
+        check("python3" in depends, f"Depends: {fields['Depends']!r} lacks python3, which check-tests needs")
+        if args.static:
+            check(depends == ["python3"],
+                  f"Depends: {fields['Depends']!r}; the static programs need nothing but check-tests' python3")
+
+        want, got = expected_entries(), listed_entries(args.dpkg_deb, deb)
+        for path in sorted(set(want) - set(got)):
+            check(False, f"the package lacks {path}")
+        for path in sorted(set(got) - set(want)):
+            check(False, f"the package has {path}, which it should not")
+        for path in sorted(set(want) & set(got)):
+            check(got[path] == want[path], f"{path} has mode {got[path]}, want {want[path]}")
+
+        root = os.path.join(tmp, "root")
+        unpacked = run([args.dpkg_deb, "-x", deb, root])
+        check(unpacked.returncode == 0, f"dpkg-deb -x failed: {unpacked.stderr.decode()}")
+        bin_dir = os.path.join(root, "usr", "bin")
+        checker = os.path.join(bin_dir, "quillbridge-checker")
+        scratch = os.path.join(tmp, "tests")
+        os.mkdir(scratch)
+        sample = grade(checker, os.path.join(args.examples, "sample"), scratch, "10 Corect!!!")
+        grade(checker, os.path.join(args.examples, "wrong-answer"), scratch, "0 Gresit!")
+        with open(checker, "rb") as f:
+            tag = f"quillbridge-checker {args.version}".encode()
+            check(tag in f.read(), f"the packaged checker does not carry {tag!r}")
+
+        for program, name in VERSIONED.items():
+            r = run([os.path.join(bin_dir, program), "--version"])
+            line = f"{name} quillbridge-checker {args.version}\n".encode()
+            check((r.stdout, r.returncode) == (line, 0),
+                  f"{program} --version: {r.stdout!r} status {r.returncode}, want {line!r}")
+
+        # check-tests grades with the checker beside it, the unpacked one.
+        check_tests = os.path.join(bin_dir, "quillbridge-check-tests")
+        r = run([check_tests, sample])
+        check((r.stdout, r.returncode) == (b"1 test checked, 1 pass, 0 faulty\n", 0),
+              f"quillbridge-check-tests: stdout {r.stdout!r} stderr {r.stderr!r} status {r.returncode}")
+        os.rename(checker, checker + ".away")
+        r = run([check_tests, sample])
+        check(r.returncode == 2 and f"no checker at {os.path.realpath(checker)}".encode() in r.stderr,
+              f"quillbridge-check-tests without the checker beside it: stderr {r.stderr!r} "
+              f"status {r.returncode}, want it to name {checker}")
+
+    for f in failures:
+        print(f, file=sys.stderr)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
