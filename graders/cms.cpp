@@ -28,6 +28,8 @@ int main(int argc, char** argv)
     platform::keep_failed_writes_as_errors();
     if (version_requested(argc, argv))
         return print_version("checker-cms");
+    if (help_requested(argc, argv))
+        return print_usage(kUsage);
     if (argc != 4) {
         write_usage(kUsage);
         return 1;

@@ -12,6 +12,8 @@
 
 namespace {
 
+constexpr const char* kUsage =
+    "checker-infoarena, run in the test's directory (quillbridge.in, quillbridge.out, quillbridge.ok)";
 constexpr size_t kMaxMessage = 100;
 
 TextModeStream input, output, reference;
@@ -25,6 +27,8 @@ int main(int argc, char** argv)
     platform::keep_failed_writes_as_errors();
     if (version_requested(argc, argv))
         return print_version("checker-infoarena");
+    if (help_requested(argc, argv))
+        return print_usage(kUsage);
     // Like the legacy checker, it takes no arguments and heeds none.
     const TestPaths paths{kInputFile.name, kOutputFile.name, kReferenceFile.name};
     const Outcome o = grade_paths(paths, input, output, reference);

@@ -38,6 +38,8 @@ int main(int argc, char** argv)
     platform::keep_failed_writes_as_errors();
     if (version_requested(argc, argv))
         return print_version("checker-kattis");
+    if (help_requested(argc, argv))
+        return print_usage(kUsage);
     if (argc < 4 || argv[3][0] == '\0') {
         write_usage(kUsage);
         return kJudgeError;

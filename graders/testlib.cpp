@@ -48,6 +48,8 @@ int main(int argc, char** argv)
     platform::keep_failed_writes_as_errors();
     if (version_requested(argc, argv))
         return print_version("checker-testlib");
+    if (help_requested(argc, argv))
+        return print_usage(kUsage);
     const bool appes = argc == 6 && std::strcmp(argv[5], "-appes") == 0;
     if (argc < 4 || argc > 6 || (argc == 6 && !appes)) {
         write_usage(kUsage);

@@ -72,6 +72,10 @@ int print_version(const char* name)
     return write_out(std::string(name) + " quillbridge-checker " CHECKER_VERSION "\n") ? 0 : 1;
 }
 
+bool help_requested(int argc, char** argv) { return argc == 2 && std::strcmp(argv[1], "--help") == 0; }
+
+int print_usage(const char* line) { return write_out(std::string("usage: ") + line + "\n") ? 0 : 1; }
+
 bool write_out(const std::string& text) { return platform::write_stdout(text.data(), text.size()); }
 
 bool write_err(const std::string& text) { return platform::write_stderr(text.data(), text.size()); }

@@ -43,11 +43,17 @@ bool version_requested(int argc, char** argv);
 // output; the exit status: 0, or 1 if it could not be written.
 int print_version(const char* name);
 
+// A sole `--help` argument; print_usage writes "usage: " and the line to
+// standard output and gives the exit status (0, or 1 if it failed).
+bool help_requested(int argc, char** argv);
+int print_usage(const char* line);
+
 // Whole strings to the standard streams; false if they could not be written.
 bool write_out(const std::string& text);
 bool write_err(const std::string& text);
 
-// "usage: " and the line, on standard error.
+// "usage: " and the line, on standard error, for a call the program cannot
+// serve.
 void write_usage(const char* line);
 
 // Text for an XML element's content: markup characters as entities, and

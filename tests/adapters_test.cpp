@@ -193,7 +193,9 @@ INSTANTIATE_TEST_SUITE_P(
         // A score that cannot be written is no score.
         AdapterRow{"stdout_full", two_lines(of("ab\ncd\n")), stdout_to(kCms, "/dev/full"), "", "", 1},
         AdapterRow{"version", two_lines(of("ab\ncd\n")), args({"--version"}), "checker-cms quillbridge-checker 1.0.0\n",
-                   "", 0}),
+                   "", 0},
+        AdapterRow{"help", two_lines(of("ab\ncd\n")), args({"--help"}),
+                   "usage: checker-cms INPUT CORRECT_OUTPUT CONTESTANT_OUTPUT\n", "", 0}),
     by_name);
 
 // ---------------------------------------------------------------------------
@@ -286,7 +288,9 @@ INSTANTIATE_TEST_SUITE_P(
                               Stdin::from_file("quillbridge.out")),
                    "", "judge fault: cannot write nowhere/judgemessage.txt: No such file or directory\n", 1},
         AdapterRow{"version", two_lines(of("ab\ncd\n")), args({"--version"}),
-                   "checker-kattis quillbridge-checker 1.0.0\n", "", 0}),
+                   "checker-kattis quillbridge-checker 1.0.0\n", "", 0},
+        AdapterRow{"help", two_lines(of("ab\ncd\n")), args({"--help"}),
+                   "usage: checker-kattis INPUT JUDGE_ANSWER FEEDBACK_DIR [ARGS...] < TEAM_OUTPUT\n", "", 0}),
     by_name);
 
 // The example problem package: each test's answer, piped in as a team's
@@ -380,7 +384,8 @@ INSTANTIATE_TEST_SUITE_P(
         AdapterRow{"result_file_cannot_be_written", two_lines(of("ab\ncd\n")), result_file({"nowhere/result"}), "",
                    "FAIL cannot write nowhere/result: No such file or directory\n", 3},
         AdapterRow{"version", two_lines(of("ab\ncd\n")), args({"--version"}),
-                   "checker-testlib quillbridge-checker 1.0.0\n", "", 0}),
+                   "checker-testlib quillbridge-checker 1.0.0\n", "", 0},
+        AdapterRow{"help", two_lines(of("ab\ncd\n")), args({"--help"}), kTestlibUsage, "", 0}),
     by_name);
 
 // ---------------------------------------------------------------------------
@@ -418,7 +423,11 @@ INSTANTIATE_TEST_SUITE_P(
                    0},
         AdapterRow{"stdout_full", two_lines(of("ab\ncd\n")), stdout_to({}, "/dev/full"), "", "", 1},
         AdapterRow{"version", two_lines(of("ab\ncd\n")), args({"--version"}),
-                   "checker-infoarena quillbridge-checker 1.0.0\n", "", 0}),
+                   "checker-infoarena quillbridge-checker 1.0.0\n", "", 0},
+        AdapterRow{"help", two_lines(of("ab\ncd\n")), args({"--help"}),
+                   "usage: checker-infoarena, run in the test's directory (quillbridge.in, quillbridge.out, "
+                   "quillbridge.ok)\n",
+                   "", 0}),
     by_name);
 
 }  // namespace
