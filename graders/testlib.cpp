@@ -39,6 +39,13 @@ Class class_of(Judged j)
     return {kFail, "FAIL ", "fail"};
 }
 
+// testlib's XML form of a result, for -appes.
+std::string xml_result(const Class& c, const std::string& message)
+{
+    return std::string("<?xml version=\"1.0\" encoding=\"windows-1251\"?><result outcome = \"") + c.outcome + "\">" +
+           xml_escaped(message) + "</result>";
+}
+
 TextModeStream input, output, answer;
 
 }  // namespace
@@ -64,9 +71,7 @@ int main(int argc, char** argv)
         return write_err(c.prefix + message + "\n") ? c.status : kFail;
 
     input.close(), output.close(), answer.close();
-    const std::string result = appes ? std::string("<?xml version=\"1.0\" encoding=\"windows-1251\"?><result outcome = \"") +
-                                           c.outcome + "\">" + xml_escaped(message) + "</result>"
-                                     : c.prefix + message + "\n";
+    const std::string result = appes ? xml_result(c, message) : c.prefix + message + "\n";
     std::string why;
     if (!write_small_file(argv[4], result, why)) {
         write_err(std::string("FAIL cannot write ") + argv[4] + ": " + why + "\n");
