@@ -44,6 +44,13 @@ inline bool has_avx2_popcnt()
     return CHECKER_ISA_CAP >= 2 && CHECKER_CPU_HAS(AVX2, "avx2") && CHECKER_CPU_HAS(POPCNT, "popcnt");
 }
 
+// AVX2 with the bit instructions that came with it (POPCNT, BMI1's TZCNT,
+// LZCNT), so that a mask without a set bit needs no branch.
+inline bool has_avx2_bmi()
+{
+    return has_avx2_popcnt() && CHECKER_CPU_HAS(BMI1, "bmi") && CHECKER_CPU_HAS(LZCNT, "lzcnt");
+}
+
 inline bool has_ssse3_popcnt()
 {
     return CHECKER_CPU_HAS(SSSE3, "ssse3") && CHECKER_CPU_HAS(POPCNT, "popcnt");

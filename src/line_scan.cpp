@@ -21,17 +21,18 @@ inline Masks sse2(const char* a, const char* b)
 {
     const __m128i lf = _mm_set1_epi8('\n');
     const __m128i cr = _mm_set1_epi8('\r');
-    uint64_t go = 0, lfs = 0;
+    __m128i go = _mm_set1_epi8(-1);
+    uint64_t lfs = 0;
     for (unsigned k = 0; k < 4; ++k) {
         const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + 16 * k));
         const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + 16 * k));
         __m128i g = _mm_cmpeq_epi8(x, y);
         if (kStopAtCr)
             g = _mm_andnot_si128(_mm_cmpeq_epi8(x, cr), g);
-        go |= uint64_t(unsigned(_mm_movemask_epi8(g))) << (16 * k);
+        go = _mm_and_si128(go, g);
         lfs |= uint64_t(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(x, lf)))) << (16 * k);
     }
-    return {~go, lfs};
+    return {uint64_t(~unsigned(_mm_movemask_epi8(go)) & 0xffffu), lfs};
 }
 
 #endif
@@ -53,12 +54,12 @@ Masks portable(const char* a, const char* b)
 
 namespace {
 
-using ScanFn = EqualLines (*)(const char*, const char*, size_t, size_t, uint64_t);
+using ScanFn = EqualLines (*)(const char*, const char*, size_t, size_t, size_t, uint64_t);
 
 ScanFn pick_scan()
 {
 #if defined(__x86_64__)
-    if (cpu::has_avx2_popcnt())
+    if (cpu::has_avx2_bmi())
         return equal_lines_avx2;
     return equal_lines_sse2;
 #else
@@ -74,23 +75,25 @@ std::atomic<ScanFn> chosen_scan{nullptr};
 }  // namespace
 
 #if defined(__x86_64__)
-EqualLines equal_lines_sse2(const char* a, const char* b, size_t n, size_t clean, uint64_t max_lines)
+EqualLines equal_lines_sse2(const char* a, const char* b, size_t n, size_t mixed_from, size_t mixed_to,
+                            uint64_t max_lines)
 {
     using namespace line_blocks;
-    return scan<sse2<true>, sse2<false>>(a, b, n, clean, max_lines);
+    return scan<sse2<true>, sse2<false>>(a, b, n, mixed_from, mixed_to, max_lines);
 }
 #endif
 
-EqualLines equal_lines_portable(const char* a, const char* b, size_t n, size_t clean, uint64_t max_lines)
+EqualLines equal_lines_portable(const char* a, const char* b, size_t n, size_t mixed_from, size_t mixed_to,
+                                uint64_t max_lines)
 {
     using namespace line_blocks;
-    return scan<portable<true>, portable<false>>(a, b, n, clean, max_lines);
+    return scan<portable<true>, portable<false>>(a, b, n, mixed_from, mixed_to, max_lines);
 }
 
 const char* equal_lines_build()
 {
 #if defined(__x86_64__)
-    if (cpu::has_avx2_popcnt())
+    if (cpu::has_avx2_bmi())
         return "avx2";
     return "sse2";
 #else
@@ -98,14 +101,15 @@ const char* equal_lines_build()
 #endif
 }
 
-EqualLines equal_lines(const char* a, const char* b, size_t n, size_t clean, uint64_t max_lines)
+EqualLines equal_lines(const char* a, const char* b, size_t n, size_t mixed_from, size_t mixed_to,
+                       uint64_t max_lines)
 {
     ScanFn fn = chosen_scan.load(std::memory_order_relaxed);
     if (fn == nullptr) {
         fn = pick_scan();
         chosen_scan.store(fn, std::memory_order_relaxed);
     }
-    return fn(a, b, n, clean, max_lines);
+    return fn(a, b, n, mixed_from, mixed_to, max_lines);
 }
 
 uint64_t skip_equal_lines(TextModeStream& out, TextModeStream& ok, uint64_t limit)
@@ -117,21 +121,26 @@ uint64_t skip_equal_lines(TextModeStream& out, TextModeStream& ok, uint64_t limi
         out.top_up(kWant);
         ok.top_up(kWant);
         const size_t n = std::min(out.window_size(), ok.window_size());
-        const size_t clean = std::min(out.clean_size(), ok.clean_size());
-        const EqualLines e = equal_lines(out.window(), ok.window(), n, clean, limit - skipped);
-        // A raw CR: translate the side (or sides) it is raw in, and look again.
+        const size_t out_clean = std::min(out.clean_size(), n), ok_clean = std::min(ok.clean_size(), n);
+        const EqualLines e = equal_lines(out.window(), ok.window(), n, std::min(out_clean, ok_clean),
+                                         std::max(out_clean, ok_clean), limit - skipped);
+        // Lines consumed raw keep their CR LF pairs: consume them before
+        // any translation shortens them.
+        out.advance(e.bytes);
+        ok.advance(e.bytes);
+        skipped += e.lines;
+        // Stopped on a CR: translate the side (or sides) where it is raw,
+        // and look again.
         bool translated = false;
-        if (e.raw_cr) {
-            if (out.clean_size() <= e.stop)
+        if (e.cr) {
+            const size_t at = e.stop - e.bytes;
+            if (out.clean_size() <= at && out.window()[at] == '\r')
                 translated |= out.translate();
-            if (ok.clean_size() <= e.stop)
+            if (ok.clean_size() <= at && ok.window()[at] == '\r')
                 translated |= ok.translate();
         }
         if (e.lines == 0 && !translated)
             break;
-        out.advance(e.bytes);
-        ok.advance(e.bytes);
-        skipped += e.lines;
     }
     return skipped;
 }
@@ -192,7 +201,7 @@ size_t leading_lfs(const char* p, size_t n)
 {
 #if defined(__x86_64__)
     // Once per read of up to 128 KiB: the check costs nothing next to it.
-    if (cpu::has_avx2_popcnt())
+    if (cpu::has_avx2_bmi())
         return leading_lfs_avx2(p, n);
     return leading_lfs_sse2(p, n);
 #else

@@ -9,17 +9,21 @@
 #include <cstdint>
 
 // From the start of a line in both `a` and `b` (n bytes each), counts the
-// lines that are byte-for-byte equal, end with LF within the n bytes, have
-// at most 99 characters and hold no raw CR (a CR at or after offset `clean`),
-// stopping after `max_lines` of them.
-EqualLines equal_lines(const char* a, const char* b, size_t n, size_t clean, uint64_t max_lines);
+// lines that are byte-for-byte equal, end with LF within the n bytes and
+// have at most 99 characters, stopping after `max_lines` of them. Bytes at
+// offsets [mixed_from, mixed_to) are text in one window and raw in the
+// other: a line that holds a CR there is not counted.
+EqualLines equal_lines(const char* a, const char* b, size_t n, size_t mixed_from, size_t mixed_to,
+                       uint64_t max_lines);
 
 // The builds behind equal_lines(), which uses the best the processor runs;
 // tests check every one it can run. (equal_lines_avx2 is declared with the
 // block scan.)
-EqualLines equal_lines_portable(const char* a, const char* b, size_t n, size_t clean, uint64_t max_lines);
+EqualLines equal_lines_portable(const char* a, const char* b, size_t n, size_t mixed_from, size_t mixed_to,
+                                uint64_t max_lines);
 #if defined(__x86_64__)
-EqualLines equal_lines_sse2(const char* a, const char* b, size_t n, size_t clean, uint64_t max_lines);
+EqualLines equal_lines_sse2(const char* a, const char* b, size_t n, size_t mixed_from, size_t mixed_to,
+                            uint64_t max_lines);
 #endif
 
 // The name of the build equal_lines() uses on this processor ("avx2",

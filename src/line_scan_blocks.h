@@ -9,14 +9,15 @@
 struct EqualLines {
     size_t lines;  // complete lines skipped
     size_t bytes;  // bytes they take, LFs included
-    // Where the scan stopped, and whether on a raw CR: one that the reader
-    // has yet to translate, which may belong to a CR LF pair.
+    // Where the scan stopped, and whether a CR is there, in either window:
+    // one that the reader may have yet to translate.
     size_t stop;
-    bool raw_cr;
+    bool cr;
 };
 
 // AVX2 build of equal_lines(), in its own file (x86-64 only).
-EqualLines equal_lines_avx2(const char* a, const char* b, size_t n, size_t clean, uint64_t max_lines);
+EqualLines equal_lines_avx2(const char* a, const char* b, size_t n, size_t mixed_from, size_t mixed_to,
+                            uint64_t max_lines);
 
 namespace line_blocks {
 namespace {
@@ -27,73 +28,120 @@ namespace {
 // matters in two ways: how many lines have gone by (to stop at the count),
 // and whether a line has grown past 99 characters (which the exact rules
 // must handle). Both come out of one pass over 64-byte blocks that also
-// compares the blocks. The same pass looks for CR in bytes the reader has
-// not translated yet, so a file with LF line ends is never searched for CR
-// in a pass of its own.
+// compares the blocks.
+//
+// CR. Text mode is a function of the bytes: where both windows hold raw
+// bytes, or both hold text, equal bytes read as equal text, line for line,
+// and a raw line is never shorter than its text. So a CR only matters where
+// one window is text and the other raw (a file with CR LF line ends against
+// one with LF, once the first is translated): there a CR stops the scan.
+// Two files with LF line ends, or two with CR LF, are never translated.
 //
 // Invariants. `start` is the offset of the first character of the current
-// line, and every line before it has been counted, was at most 99
-// characters long, and held no raw CR. Two LFs inside one 64-byte block are
-// less than 64 bytes apart, so within a block only the first LF can end an
-// over-long line; a block without LF only needs the length of the line so
-// far checked. Everything else (a difference, a raw CR, the count reached
-// within a block, the last bytes) goes through a plain byte loop over less
-// than two blocks, which decides exactly.
+// line, and every line before it has been counted and was at most 99
+// characters long. Two LFs inside one 64-byte block are less than 64 bytes
+// apart, so within a block only the first LF can end an over-long line; a
+// block without LF is taken as if its last byte were one, so a line that
+// grows past 99 characters is caught a block later at the latest. Whatever
+// stops the blocks (a difference, a CR where it matters, a long line, the
+// count) lies within the next block or so, where a plain byte loop decides
+// exactly.
 //
 // Measured on 10^7 lines of 6-14 characters (110 MB a file, page cache
-// warm): the kernel's copies in read(2) take about 60% of the run and this
-// scan about 20%; checking for raw CR here instead of a memchr pass over
-// each read made the run about 6% faster.
+// warm): the kernel's copies in read(2) take most of the run. One branch a
+// block (the stop, the length and the count tested together, the count
+// only when it could be reached) instead of four, and no CR test between
+// two files with LF, took the AVX2 scan of a 128 KiB window of such lines,
+// in cache, from 8.4 to about 6 microseconds.
 
 constexpr size_t kBlock = 64;
 constexpr size_t kMax = 99;  // the longest line the exact read accepts
 
 struct Masks {
-    uint64_t stop;  // bytes that differ; with kStopAtCr, CRs as well
-    uint64_t lf;
+    // Nonzero when a byte differs (with kStopAtCr, or is a CR); the byte
+    // loop finds which.
+    uint64_t stop;
+    uint64_t lf;  // the LFs, one bit a byte
 };
 
-template <bool kStopAtCr>
 using BlockFn = Masks (*)(const char*, const char*);
 
-template <BlockFn<true> raw_block, BlockFn<false> clean_block>
-inline EqualLines scan(const char* a, const char* b, size_t n, size_t clean, uint64_t max_lines)
+struct Run {
+    uint64_t lines;
+    size_t start;
+    size_t i;
+};
+
+// Whole blocks while they end by `end`; false when one stopped the run.
+template <BlockFn block, bool kCounted>
+inline bool run_blocks(const char* a, const char* b, size_t end, uint64_t max_lines, Run& r)
 {
-    uint64_t lines = 0;
-    size_t start = 0;
-    size_t i = 0;
-    for (; i + kBlock <= n; i += kBlock) {
-        const Masks m = i + kBlock <= clean ? clean_block(a + i, b + i) : raw_block(a + i, b + i);
-        if (m.stop != 0)
-            break;
-        if (m.lf == 0) {
-            if (i + kBlock - start > kMax)
-                return {static_cast<size_t>(lines), start, i, false};
-            continue;
-        }
-        if (i + static_cast<size_t>(__builtin_ctzll(m.lf)) - start > kMax)
-            return {static_cast<size_t>(lines), start, i, false};
+    uint64_t lines = r.lines;
+    size_t start = r.start, i = r.i;
+    bool going = true;
+    for (; i + kBlock <= end; i += kBlock) {
+        const Masks m = block(a + i, b + i);
+        const size_t first_lf = static_cast<size_t>(__builtin_ctzll(m.lf | uint64_t(1) << 63));
         const unsigned count = static_cast<unsigned>(__builtin_popcountll(m.lf));
-        if (lines + count >= max_lines)
-            break;
-        lines += count;
-        start = i + kBlock - static_cast<size_t>(__builtin_clzll(m.lf));
-    }
-    bool raw_cr = false;
-    for (; i < n && a[i] == b[i]; ++i) {
-        if (a[i] == '\r' && i >= clean) {
-            raw_cr = true;
+        bool stop = (m.stop != 0) | (i + first_lf - start > kMax);
+        if (kCounted)
+            stop |= lines + count >= max_lines;
+        if (stop) {
+            going = false;
             break;
         }
-        if (a[i] != '\n')
-            continue;
+        lines += count;
+        if (m.lf != 0)
+            start = i + kBlock - static_cast<size_t>(__builtin_clzll(m.lf));
+    }
+    r = {lines, start, i};
+    return going;
+}
+
+// The blocks before the mixed bytes, those that touch them, and the rest.
+template <BlockFn cr_block, BlockFn plain_block, bool kCounted>
+inline void run_all_blocks(const char* a, const char* b, size_t n, size_t mixed_from, size_t mixed_to,
+                           uint64_t max_lines, Run& r)
+{
+    if (!run_blocks<plain_block, kCounted>(a, b, mixed_from < n ? mixed_from : n, max_lines, r))
+        return;
+    if (mixed_from < mixed_to &&
+        !run_blocks<cr_block, kCounted>(a, b, mixed_to + kBlock - 1 < n ? mixed_to + kBlock - 1 : n, max_lines, r))
+        return;
+    run_blocks<plain_block, kCounted>(a, b, n, max_lines, r);
+}
+
+template <BlockFn cr_block, BlockFn plain_block>
+inline EqualLines scan(const char* a, const char* b, size_t n, size_t mixed_from, size_t mixed_to,
+                       uint64_t max_lines)
+{
+    Run r{0, 0, 0};
+    // n bytes hold at most n lines: a larger count is never reached here.
+    if (max_lines > n)
+        run_all_blocks<cr_block, plain_block, false>(a, b, n, mixed_from, mixed_to, max_lines, r);
+    else
+        run_all_blocks<cr_block, plain_block, true>(a, b, n, mixed_from, mixed_to, max_lines, r);
+    uint64_t lines = r.lines;
+    size_t start = r.start, i = r.i;
+    bool cr = false;
+    for (; i < n; ++i) {
+        if (a[i] != b[i]) {
+            cr = a[i] == '\r' || b[i] == '\r';
+            break;
+        }
+        if (a[i] == '\r' && i >= mixed_from && i < mixed_to) {
+            cr = true;
+            break;
+        }
         if (i - start > kMax)
             break;
+        if (a[i] != '\n')
+            continue;
         start = i + 1;
         if (++lines == max_lines)
             break;
     }
-    return {static_cast<size_t>(lines), start, i, raw_cr};
+    return {static_cast<size_t>(lines), start, i, cr};
 }
 
 }  // namespace

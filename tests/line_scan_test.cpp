@@ -6,27 +6,32 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
 
 namespace {
 
-using ScanFn = EqualLines (*)(const char*, const char*, size_t, size_t, uint64_t);
+using ScanFn = EqualLines (*)(const char*, const char*, size_t, size_t, size_t, uint64_t);
 
-// The rules, one byte at a time: equal lines of at most 99 characters, each
-// ended by LF, with no CR at or after `clean`; a line of 100 ends the run.
-EqualLines plain(const std::string& a, const std::string& b, size_t clean, uint64_t max_lines)
+// The rules, a line at a time: equal lines of at most 99 characters, each
+// ended by LF, none with a CR at an offset in [mixed_from, mixed_to).
+EqualLines plain(const std::string& a, const std::string& b, size_t mixed_from, size_t mixed_to,
+                 uint64_t max_lines)
 {
     size_t lines = 0, start = 0;
-    for (size_t i = 0; i < a.size() && a[i] == b[i]; ++i) {
-        if ((a[i] == '\r' && i >= clean) || i - start > 99)
+    while (lines < max_lines) {
+        const size_t lf = a.find('\n', start);
+        if (lf == std::string::npos || lf - start > 99 || a.compare(start, lf + 1 - start, b, start, lf + 1 - start) != 0)
             break;
-        if (a[i] == '\n') {
-            start = i + 1;
-            if (++lines == max_lines)
-                break;
-        }
+        bool cr = false;
+        for (size_t k = std::max(start, mixed_from); k < std::min(lf, mixed_to); ++k)
+            cr |= a[k] == '\r';
+        if (cr)
+            break;
+        start = lf + 1;
+        ++lines;
     }
     return {lines, start, 0, false};
 }
@@ -48,22 +53,34 @@ TEST_P(LineScan, SkipsTheLinesAPlainLoopSkips)
     std::mt19937 rng(11);
     auto below = [&rng](size_t n) { return static_cast<size_t>(rng() % n); };
     for (int round = 0; round < 20000; ++round) {
-        // Lines of mostly short lengths, some near the bound.
+        // Lines of mostly short lengths, some near the bound, ended by LF or
+        // by CR LF.
         std::string a;
         const size_t target = 1 + below(600);
+        const bool crlf = below(3) == 0;
         while (a.size() < target) {
             const size_t len = below(4) == 0 ? 95 + below(8) : below(20);
-            a += std::string(len, static_cast<char>('a' + below(3))) + "\n";
+            a += std::string(len, static_cast<char>('a' + below(3))) + (crlf && below(8) ? "\r\n" : "\n");
         }
         for (int k = static_cast<int>(below(3)); k > 0; --k)
             a[below(a.size())] = "\r\r\n\0"[below(4)];
         std::string b = a;
         if (below(2))
             b[below(b.size())] ^= 1;
-        const size_t clean = below(3) == 0 ? a.size() : below(a.size() + 1);
-        const uint64_t max_lines = below(4) == 0 ? 1 + below(10) : UINT64_MAX;
-        const EqualLines want = plain(a, b, clean, max_lines);
-        const EqualLines got = GetParam().fn(a.data(), b.data(), a.size(), clean, max_lines);
+        // The mixed bytes: none, all, or anywhere.
+        size_t from = 0, to = 0;
+        switch (below(4)) {
+        case 0: break;
+        case 1: to = a.size(); break;
+        default:
+            from = below(a.size() + 1);
+            to = from + below(a.size() + 1 - from);
+        }
+        // A count to reach, one that the bytes could just hold, or none.
+        const uint64_t counts[] = {1 + below(10), a.size() - below(2), 1 + below(a.size() / 8 + 1), UINT64_MAX};
+        const uint64_t max_lines = counts[below(5) % 4];
+        const EqualLines want = plain(a, b, from, to, max_lines);
+        const EqualLines got = GetParam().fn(a.data(), b.data(), a.size(), from, to, max_lines);
         ASSERT_EQ(got.lines, want.lines) << "round " << round;
         ASSERT_EQ(got.bytes, want.bytes) << "round " << round;
     }
@@ -74,7 +91,7 @@ std::vector<Build> builds()
     std::vector<Build> v = {{"best", equal_lines, true}, {"portable", equal_lines_portable, true}};
 #if defined(__x86_64__)
     v.push_back({"sse2", equal_lines_sse2, true});
-    v.push_back({"avx2", equal_lines_avx2, cpu::has_avx2_popcnt()});
+    v.push_back({"avx2", equal_lines_avx2, cpu::has_avx2_bmi()});
 #endif
     return v;
 }
@@ -127,7 +144,7 @@ std::vector<RunBuild> run_builds()
     std::vector<RunBuild> v = {{"best", leading_lfs, true}, {"portable", leading_lfs_portable, true}};
 #if defined(__x86_64__)
     v.push_back({"sse2", leading_lfs_sse2, true});
-    v.push_back({"avx2", leading_lfs_avx2, cpu::has_avx2_popcnt()});
+    v.push_back({"avx2", leading_lfs_avx2, cpu::has_avx2_bmi()});
 #endif
     return v;
 }
