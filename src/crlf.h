@@ -12,7 +12,7 @@ size_t crlf_to_lf(char* p, size_t n, bool& trailing_cr);
 
 // The kernels behind crlf_to_lf(), each with the same result, so that tests
 // can check every one the processor runs.
-enum class CrlfKernel { scalar, ssse3, avx512_vbmi2 };
+enum class CrlfKernel { scalar, ssse3, avx2, avx512_vbmi2 };
 bool crlf_kernel_runs(CrlfKernel kernel);
 // The kernel crlf_to_lf() uses on this processor, and its name.
 CrlfKernel crlf_best_kernel();

@@ -54,13 +54,14 @@ std::string kernel_name(const ::testing::TestParamInfo<CrlfKernel>& info)
     switch (info.param) {
     case CrlfKernel::scalar: return "scalar";
     case CrlfKernel::ssse3: return "ssse3";
+    case CrlfKernel::avx2: return "avx2";
     case CrlfKernel::avx512_vbmi2: return "avx512_vbmi2";
     }
     return "unknown";
 }
 
 INSTANTIATE_TEST_SUITE_P(Kernels, CrLf,
-                         ::testing::Values(CrlfKernel::scalar, CrlfKernel::ssse3, CrlfKernel::avx512_vbmi2),
+                         ::testing::Values(CrlfKernel::scalar, CrlfKernel::ssse3, CrlfKernel::avx2, CrlfKernel::avx512_vbmi2),
                          kernel_name);
 
 TEST(CrLfBest, KeepsLoneCrAndHoldsTrailingCr)
