@@ -90,6 +90,6 @@ int main(int argc, char** argv)
             ++written;
         }
     }
-    std::printf("wrote %zu seeds\n", written);
+    std::printf("wrote %zu seed%s\n", written, written == 1 ? "" : "s");
     return 0;
 }
