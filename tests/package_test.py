@@ -23,7 +23,7 @@ ADAPTERS = ["checker-cms", "checker-kattis", "checker-testlib", "checker-infoare
 COMPILED = ["checker", "checker-explain"] + ADAPTERS
 PROGRAMS = [f"quillbridge-{p}" for p in COMPILED + ["check-tests"]]
 SINGLE_FILES = [f"{p}.cpp" for p in COMPILED]
-DOCS = ["README.md", "LICENSE", "CHANGELOG.md"]
+DOCS = ["README.md", "LICENSE", "CHANGELOG.md", "copyright"]
 # The programs that answer --version, by the name they give in it.
 VERSIONED = {f"quillbridge-{p}": p for p in ["checker-explain", "check-tests"] + ADAPTERS}
 
@@ -115,9 +115,10 @@ def main():
               and all(line.startswith(" ") and len(line) <= 80 for line in description[1:]),
               f"Description: {fields['Description']!r}")
         depends = [d.strip() for d in fields["Depends"].split(",") if d.strip()]
-        check("python3" in depends, f"Depends: {fields['Depends']!r} lacks python3, which check-tests needs")
+        python3 = "python3 (>= 3.7)"
+        check(python3 in depends, f"Depends: {fields['Depends']!r} lacks {python3}, which check-tests needs")
         if args.static:
-            check(depends == ["python3"],
+            check(depends == [python3],
                   f"Depends: {fields['Depends']!r}; the static programs need nothing but check-tests' python3")
 
         want, got = expected_entries(), listed_entries(args.dpkg_deb, deb)
