@@ -55,9 +55,14 @@ cc -O2 -o "$work/gen" "$here/gen.c"
 echo "bench: building the checker without AVX-512 paths"
 cmake -S "$root" -B "$work/build-no-avx512" -DCHECKER_ISA_CAP=avx2 -DBUILD_TESTING=OFF >/dev/null
 cmake --build "$work/build-no-avx512" -j4 --target checker checker-paths >/dev/null
-capped=$work/build-no-avx512/checker
-echo "paths, as built:       $("$paths")"
+echo "paths, as built:        $("$paths")"
 echo "paths, without AVX-512: $("$work/build-no-avx512/checker-paths")"
+# Both checkers, and the floors, run from fresh copies in one directory: a
+# binary's peak memory and start-up depend on how its file sits in the page
+# cache (a linker's output measured up to 120 KiB more than a copy of it).
+cp "$checker" "$work/checker"
+cp "$work/build-no-avx512/checker" "$work/checker-no-avx512"
+checker=$work/checker capped=$work/checker-no-avx512
 
 if [ $quick = 1 ]; then
   short=10000 long=1000 big=$((1 << 20))
