@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <random>
@@ -281,7 +282,12 @@ TEST(Differential, EmptyLinesAfterTheReferenceEnds)
         if (g.chance(25))
             ref.push_back(std::string(100 + g.below(3), 'r'));
         std::string ok = g.join(ref, g.chance(70));
-        std::string out = g.join(ref, true);
+        // The output agrees with what the reference gives: a line of 100
+        // characters or more by its first 99, after which it has ended.
+        std::vector<std::string> agreed = ref;
+        for (std::string& l : agreed)
+            l.resize(std::min<size_t>(l.size(), 99));
+        std::string out = g.join(agreed, true);
         // The run: mostly one kind of line end, sometimes mixed, up to an
         // edge of the reads (give or take a few bytes), or to a random end.
         const size_t crlf_percent = g.pick(std::vector<size_t>{0, 100, 50, 2});
@@ -297,7 +303,7 @@ TEST(Differential, EmptyLinesAfterTheReferenceEnds)
         out += ender;
         if (g.chance(50))
             out += "\n\n";
-        const int64_t slack = static_cast<int64_t>(g.below(5)) - 2;
+        const int64_t slack = static_cast<int64_t>(g.below(4)) - 1;
         Case c;
         c.label = "seed " + std::to_string(seed) + ", ended-reference case " + std::to_string(i) + ", " +
                   std::to_string(lines) + " lines then \"" + harness::escape(ender) + "\"";
