@@ -19,9 +19,10 @@ TEST_P(EndToEnd, GivesItsVerdict)
     harness::Options run;
     run.stdout_path = row.stdout_path;
     run.limit = row.limit;
+    run.dir_mode = row.dir_mode;
     const harness::Result r = harness::run(CHECKER_PATH, dir.path(), run);
     const bool ok = r.out == row.stdout_bytes && r.status == row.status && r.err == row.stderr_bytes;
-    EXPECT_TRUE(ok) << "  in:  " << harness::describe(row.test.in) << "\n"
+    EXPECT_TRUE(ok) << harness::describe_dir(run) << "  in:  " << harness::describe(row.test.in) << "\n"
                     << "  out: " << harness::describe(row.test.out) << "\n"
                     << "  ok:  " << harness::describe(row.test.ok) << "\n"
                     << "  stdout: \"" << harness::escape(r.out) << "\" (want \""

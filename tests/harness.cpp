@@ -1,6 +1,7 @@
 #include "harness.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -60,6 +61,7 @@ void make(const std::string& dir, const std::string& name, const File& file)
         break;
     case File::text:
         write_file(path, file.bytes);
+        check(chmod(path.c_str(), file.mode) == 0, "chmod " + path);
         break;
     case File::directory:
         check(mkdir(path.c_str(), 0755) == 0, "mkdir " + path);
@@ -76,6 +78,7 @@ void make(const std::string& dir, const std::string& name, const File& file)
     case File::sparse: {
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         check(fd >= 0 && ftruncate(fd, file.size) == 0 && ::close(fd) == 0, "sparse " + path);
+        check(chmod(path.c_str(), file.mode) == 0, "chmod " + path);
         break;
     }
     }
@@ -134,6 +137,13 @@ pid_t feed(int write_end, int read_end, const std::string& bytes)
     return pid;
 }
 
+// In the child: as root, becomes user and group 65534, with no other group.
+bool give_up_root()
+{
+    constexpr id_t kNobody = 65534;
+    return geteuid() != 0 || (setgroups(0, nullptr) == 0 && setgid(kNobody) == 0 && setuid(kNobody) == 0);
+}
+
 int wait_for(pid_t pid)
 {
     int status = 0;
@@ -181,19 +191,31 @@ Result run(const std::string& exe, const std::string& dir, const Options& option
         feeder = feed(stdin_pipe[1], stdin_pipe[0], options.input.bytes);
         ::close(stdin_pipe[1]);
     }
+    struct stat dir_before;
+    if (options.dir_mode >= 0)
+        check(stat(dir.c_str(), &dir_before) == 0, "stat " + dir);
     const pid_t pid = fork();
     check(pid >= 0, "fork");
     if (pid == 0) {
         if (chdir(dir.c_str()) != 0)
             _exit(127);
         place(closed_pipe ? pipe_ends[1] : ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
-        place(::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
+        place(::open(options.stderr_path ? options.stderr_path : err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644),
+              2);
         switch (options.input.kind) {
         case Stdin::null: place(::open("/dev/null", O_RDONLY), 0); break;
         case Stdin::file: place(::open(options.input.bytes.c_str(), O_RDONLY), 0); break;
         case Stdin::pipe: place(stdin_pipe[0], 0); break;
         }
         close_the_rest();
+        // The program is opened while the child may still reach it: the
+        // user it becomes need not be able to search the build's parents.
+        int program = -1;
+        if (options.dir_mode >= 0) {
+            program = ::open(exe.c_str(), O_RDONLY | O_CLOEXEC);
+            if (program < 0 || chmod(".", static_cast<mode_t>(options.dir_mode)) != 0 || !give_up_root())
+                _exit(127);
+        }
         if (options.limit.resource >= 0) {
             const rlimit lim{options.limit.value, options.limit.value};
             if (setrlimit(options.limit.resource, &lim) != 0)
@@ -201,7 +223,10 @@ Result run(const std::string& exe, const std::string& dir, const Options& option
         }
         // The alarm survives exec: a program that hangs dies of SIGALRM.
         alarm(options.seconds);
-        execv(exe.c_str(), argv.data());
+        if (program >= 0)
+            fexecve(program, argv.data(), environ);
+        else
+            execv(exe.c_str(), argv.data());
         _exit(127);
     }
     if (closed_pipe)
@@ -211,11 +236,14 @@ Result run(const std::string& exe, const std::string& dir, const Options& option
     const int status = wait_for(pid);
     if (feeder > 0)
         wait_for(feeder);
+    if (options.dir_mode >= 0)
+        check(chmod(dir.c_str(), dir_before.st_mode & 07777) == 0, "chmod " + dir);
     Result r;
     r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     if (!stdout_path)
         r.out = read_file(out_path);
-    r.err = read_file(err_path);
+    if (!options.stderr_path)
+        r.err = read_file(err_path);
     return r;
 }
 
@@ -253,7 +281,7 @@ std::string escape(const std::string& bytes)
     return s;
 }
 
-std::string describe(const File& file)
+static std::string contents(const File& file)
 {
     switch (file.kind) {
     case File::absent: return "(absent)";
@@ -269,6 +297,24 @@ std::string describe(const File& file)
     case File::sparse: return "(" + std::to_string(file.size) + " NUL bytes, sparse)";
     }
     return "?";
+}
+
+std::string describe_dir(const Options& options)
+{
+    if (options.dir_mode < 0)
+        return "";
+    char line[64];
+    std::snprintf(line, sizeof line, "  dir mode: %04o, run unprivileged\n", static_cast<unsigned>(options.dir_mode));
+    return line;
+}
+
+std::string describe(const File& file)
+{
+    if ((file.kind != File::text && file.kind != File::sparse) || file.mode == 0644)
+        return contents(file);
+    char mode[16];
+    std::snprintf(mode, sizeof mode, " (mode %04o)", static_cast<unsigned>(file.mode));
+    return contents(file) + mode;
 }
 
 }  // namespace harness

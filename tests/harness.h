@@ -14,8 +14,9 @@ namespace harness {
 struct File {
     enum Kind { absent, text, directory, fifo, symlink, hardlink, sparse };
     Kind kind = absent;
-    std::string bytes;  // text: the contents; symlink, hardlink: the target
-    off_t size = 0;     // sparse: the length of a file of NUL bytes
+    std::string bytes;   // text: the contents; symlink, hardlink: the target
+    off_t size = 0;      // sparse: the length of a file of NUL bytes
+    mode_t mode = 0644;  // text, sparse: set as it is, whatever the umask
 
     static File none() { return {}; }
     static File of(std::string b) { return {text, std::move(b), 0}; }
@@ -24,6 +25,12 @@ struct File {
     static File link_to(std::string target) { return {symlink, std::move(target), 0}; }
     static File hard_link_to(std::string target) { return {hardlink, std::move(target), 0}; }
     static File holes(off_t n) { return {sparse, {}, n}; }
+    File with_mode(mode_t m) const
+    {
+        File f = *this;
+        f.mode = m;
+        return f;
+    }
 };
 
 struct Test {
@@ -77,8 +84,17 @@ struct Options {
     std::vector<std::string> args;
     // Where standard output goes (as /dev/full, or kClosedPipe); captured when null.
     const char* stdout_path = nullptr;
+    // Where standard error goes (as /dev/full); captured when null.
+    const char* stderr_path = nullptr;
     Stdin input;
     Limit limit;
+    // For a run where permissions must bite: once the child is in the
+    // directory, the directory gets this mode (so that it may lack search
+    // permission and still be the working directory), and a child running
+    // as root becomes user and group 65534 before exec; any other user
+    // stays itself, whom the modes bind the same way. The directory's mode
+    // is restored after the run. -1: none of this.
+    int dir_mode = -1;
     unsigned seconds = 20;  // a run that lasts longer is killed by SIGALRM
 };
 
@@ -92,6 +108,8 @@ Result run(const std::string& exe, const std::string& dir, const std::vector<std
 // Bytes as a C string literal would show them: \r, \n, \t, \0, \xNN.
 std::string escape(const std::string& bytes);
 std::string describe(const File& file);
+// "  dir mode: 0644, run unprivileged\n" for a run that sets one; empty otherwise.
+std::string describe_dir(const Options& options);
 std::string read_file(const std::string& path);
 // Every regular file under `dir`, by its path relative to `dir`, with its bytes.
 std::vector<std::pair<std::string, std::string>> files_under(const std::string& dir);

@@ -19,6 +19,7 @@ struct Row {
     const char* stdout_path = nullptr;  // where standard output goes, if not captured
     std::string stderr_bytes = {};      // all of standard error
     harness::Limit limit = {};          // a resource limit in the child
+    int dir_mode = -1;                  // the directory's mode, where permissions bite (harness::Options)
 };
 
 const std::vector<Row>& table();
