@@ -30,10 +30,11 @@ struct Opened {
     Handle file = kNoFile;
     FileId id;
     // Why the file was not opened. A file that is simply not there to be
-    // read (missing, not a regular file, a refused link, no permission) is
-    // a fact about the test; `fault` is set where the checker itself could
-    // not work (no descriptor or memory left, an I/O error), which says
-    // nothing about the file.
+    // read (missing, not a regular file, a refused link, no permission to
+    // read the file itself) is a fact about the test; `fault` is set where
+    // the checker itself could not work (no descriptor or memory left, an
+    // I/O error, a directory on the path that cannot be searched), which
+    // says nothing about the file.
     Error error = 0;
     bool fault = false;
 };

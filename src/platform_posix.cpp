@@ -18,21 +18,42 @@ namespace platform {
 
 namespace {
 
+bool denied(int e) { return e == EACCES || e == EPERM; }
+
 // These say the file is not there to be read, or is not one the checker
 // may read: the test's own state. Anything else (EMFILE, ENFILE, ENOMEM,
 // EIO, ...) is the checker's environment failing it. ENXIO is what opening
 // a socket gives: a file that is not a regular file.
 bool about_the_file(int e)
 {
-    return e == ENOENT || e == ENOTDIR || e == ELOOP || e == EACCES || e == EPERM || e == ENXIO;
+    return e == ENOENT || e == ENOTDIR || e == ELOOP || denied(e) || e == ENXIO;
 }
 
-Opened refused(int e)
+Opened refused(int e, bool fault)
 {
     Opened o;
     o.error = static_cast<Error>(e);
-    o.fault = !about_the_file(e);
+    o.fault = fault;
     return o;
+}
+
+Opened refused(int e) { return refused(e, !about_the_file(e)); }
+
+// A permission refused by open may be the file's own (it is not readable:
+// a fact about the test) or a directory's on the way to it, such as a
+// working directory that cannot be searched: then no file there can be
+// reached, and nothing is known about this one. Looking the name up
+// without reading the file tells them apart.
+Opened refused_open(const char* path, Links links, int e)
+{
+    if (!denied(e))
+        return refused(e);
+    struct stat st;
+    const int looked_up = links == Links::refuse ? ::lstat(path, &st) : ::stat(path, &st);
+    if (looked_up == 0)
+        return refused(e);
+    const int why = errno;
+    return denied(why) ? refused(e, true) : refused(why);
 }
 
 // Keeps `fd` if fstat says it is of a kind that `accept` takes.
@@ -85,7 +106,7 @@ Opened open_regular(const char* path, Links links)
         fd = ::open(path, flags);
     while (fd < 0 && errno == EINTR);
     if (fd < 0)
-        return refused(errno);
+        return refused_open(path, links, errno);
     return adopt_if(fd, is_regular);
 }
 

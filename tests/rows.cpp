@@ -127,6 +127,16 @@ std::vector<Row> build()
         {"reference_is_fifo", {of("1 1\n"), of("\n"), File::pipe()}, kNoReference},
         {"reference_dangling_link", {of("1 1\n"), of("\n"), File::link_to("nowhere")}, kNoReference},
 
+        // Permissions, as a user other than root meets them. A file that may
+        // not be read keeps its verdict; a working directory that cannot be
+        // searched says nothing about the files: the environment fails.
+        {"readable_by_unprivileged_user", {of("1 1\n"), of("ab\n"), of("ab\n")}, kCorrect, 0, nullptr, "", {}, 0755},
+        {"output_unreadable", {of("1 1\n"), of("ab\n").with_mode(0), of("ab\n")}, kNoOutput, 0, nullptr, "", {}, 0755},
+        {"reference_unreadable", {of("1 1\n"), of("ab\n"), of("ab\n").with_mode(0)}, kNoReference, 0, nullptr, "", {},
+         0755},
+        {"directory_not_searchable", {of("1 1\n"), of("ab\n"), of("ab\n")}, "", 1, nullptr,
+         "checker fault: cannot read quillbridge.out: Permission denied\n", {}, 0644},
+
         // Hostile files: each is decided without reading it whole.
         {"output_one_gigabyte_without_lf", {of("1 1\n"), File::holes(1000000000), of("ab\n")}, kShort},
         {"output_all_nul", {of("1 2\n"), of(std::string(300, '\0')), of("\n\n")}, kShort},
