@@ -25,11 +25,8 @@ TextModeStream input, correct, contestant;
 
 int main(int argc, char** argv)
 {
-    platform::keep_failed_writes_as_errors();
-    if (version_requested(argc, argv))
-        return print_version("checker-cms");
-    if (help_requested(argc, argv))
-        return print_usage(kUsage);
+    if (const auto answered = start_adapter(argc, argv, "checker-cms", kUsage))
+        return *answered;
     if (argc != 4) {
         write_usage(kUsage);
         return 1;
@@ -46,6 +43,7 @@ int main(int argc, char** argv)
     const std::string line = deciding_line(o, contestant);
     if (!line.empty())
         message += "ADMIN_MESSAGE: " + line + "\n";
-    const bool written = write_out(o.verdict == Verdict::correct ? "1.0\n" : "0.0\n") && write_err(message);
+    // The message first: if it cannot be written, no score has been either.
+    const bool written = write_err(message) && write_out(o.verdict == Verdict::correct ? "1.0\n" : "0.0\n");
     return written ? 0 : 1;
 }

@@ -24,11 +24,8 @@ bool write_message(const std::string& text) { return write_err(text.substr(0, kM
 
 int main(int argc, char** argv)
 {
-    platform::keep_failed_writes_as_errors();
-    if (version_requested(argc, argv))
-        return print_version("checker-infoarena");
-    if (help_requested(argc, argv))
-        return print_usage(kUsage);
+    if (const auto answered = start_adapter(argc, argv, "checker-infoarena", kUsage))
+        return *answered;
     // Like the legacy checker, it takes no arguments and heeds none.
     const TestPaths paths{kInputFile.name, kOutputFile.name, kReferenceFile.name};
     const Outcome o = grade_paths(paths, input, output, reference);
@@ -36,6 +33,7 @@ int main(int argc, char** argv)
         write_message(judge_fault_text(o, paths));
         return 1;
     }
+    // The message first: if it cannot be written, no points have been either.
     char points[4];
-    return write_out(verdict_points(o.verdict, points)) && write_message(verdict_message(o.verdict)) ? 0 : 1;
+    return write_message(verdict_message(o.verdict)) && write_out(verdict_points(o.verdict, points)) ? 0 : 1;
 }

@@ -35,11 +35,8 @@ bool write_feedback(const std::string& dir, const char* name, const std::string&
 
 int main(int argc, char** argv)
 {
-    platform::keep_failed_writes_as_errors();
-    if (version_requested(argc, argv))
-        return print_version("checker-kattis");
-    if (help_requested(argc, argv))
-        return print_usage(kUsage);
+    if (const auto answered = start_adapter(argc, argv, "checker-kattis", kUsage))
+        return *answered;
     if (argc < 4 || argv[3][0] == '\0') {
         write_usage(kUsage);
         return kJudgeError;
@@ -48,10 +45,7 @@ int main(int argc, char** argv)
     const TestPaths paths{argv[1], "standard input", argv[2]};
     // The team's output arrives on standard input, a file or a pipe, read
     // once and forward like any other stream.
-    input.open(paths.input, kInputFile.links);
-    team.open_standard_input();
-    answer.open(paths.reference, kReferenceFile.links);
-    const Outcome o = run_verdict(input, team, answer);
+    const Outcome o = grade_standard_input(paths, input, team, answer);
 
     if (judged(o.verdict) == Judged::judge_fault) {
         const std::string fault = judge_fault_text(o, paths) + "\n";

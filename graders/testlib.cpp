@@ -5,7 +5,8 @@
 //
 // Exit 0 ok, 1 wrong answer, 2 presentation error (testlib's class for an
 // output that ends early or is missing), 3 fail: a test that cannot be
-// graded. The message goes to standard error, or to RESULT_FILE when one is
+// graded, as is one whose answer file cannot be opened, whatever its count.
+// The message goes to standard error, or to RESULT_FILE when one is
 // given; with -appes, in testlib's XML form.
 
 #include "src/adapter.h"
@@ -52,18 +53,20 @@ TextModeStream input, output, answer;
 
 int main(int argc, char** argv)
 {
-    platform::keep_failed_writes_as_errors();
-    if (version_requested(argc, argv))
-        return print_version("checker-testlib");
-    if (help_requested(argc, argv))
-        return print_usage(kUsage);
+    if (const auto answered = start_adapter(argc, argv, "checker-testlib", kUsage))
+        return *answered;
     const bool appes = argc == 6 && std::strcmp(argv[5], "-appes") == 0;
-    if (argc < 4 || argc > 6 || (argc == 6 && !appes)) {
+    // "-appes" alone after ANSWER is the flag without its result file, not
+    // a file to write.
+    const bool flag_as_file = argc >= 5 && std::strcmp(argv[4], "-appes") == 0;
+    if (argc < 4 || argc > 6 || (argc == 6 && !appes) || flag_as_file) {
         write_usage(kUsage);
         return kFail;
     }
     const TestPaths paths{argv[1], argv[2], argv[3]};
-    const Outcome o = grade_paths(paths, input, output, answer);
+    // testlib fails a checker whose answer file cannot be opened, whatever
+    // the count.
+    const Outcome o = grade_paths(paths, input, output, answer, Reference::always);
     const Judged j = judged(o.verdict);
     const Class c = class_of(j);
     const std::string message = j == Judged::judge_fault ? judge_fault_text(o, paths) : verdict_message(o.verdict);

@@ -24,14 +24,29 @@ Judged judged(Verdict verdict)
     return Judged::judge_fault;
 }
 
-Outcome grade_paths(const TestPaths& paths, TextModeStream& in, TextModeStream& out, TextModeStream& ok)
+Outcome grade_paths(const TestPaths& paths, TextModeStream& in, TextModeStream& out, TextModeStream& ok,
+                    Reference reference)
 {
     // The order of the legacy checker, so that a descriptor limit meets the
     // same file in every protocol.
     in.open(paths.input, kInputFile.links);
     out.open(paths.output, kOutputFile.links);
     ok.open(paths.reference, kReferenceFile.links);
-    return run_verdict(in, out, ok);
+    RunRules rules;
+    rules.test_first = true;
+    rules.reference_always = reference == Reference::always;
+    return run_verdict(in, out, ok, rules);
+}
+
+Outcome grade_standard_input(const TestPaths& paths, TextModeStream& in, TextModeStream& out, TextModeStream& ok)
+{
+    in.open(paths.input, kInputFile.links);
+    out.open_standard_input();
+    ok.open(paths.reference, kReferenceFile.links);
+    RunRules rules;
+    rules.test_first = true;
+    rules.output_from_grader = true;
+    return run_verdict(in, out, ok, rules);
 }
 
 static const char* path_of(const TestPaths& paths, Role role)
@@ -63,6 +78,16 @@ std::string judge_fault_text(const Outcome& outcome, const TestPaths& paths)
         return std::string(line, n);
     }
     }
+}
+
+std::optional<int> start_adapter(int argc, char** argv, const char* name, const char* usage)
+{
+    platform::keep_failed_writes_as_errors();
+    if (version_requested(argc, argv))
+        return print_version(name);
+    if (help_requested(argc, argv))
+        return print_usage(usage);
+    return std::nullopt;
 }
 
 bool version_requested(int argc, char** argv) { return argc == 2 && std::strcmp(argv[1], "--version") == 0; }

@@ -7,6 +7,7 @@
 #include "verdict.h"
 
 #include <cstddef>
+#include <optional>
 #include <string>
 
 // The classes every grader knows. A judge fault is a test that cannot be
@@ -28,14 +29,34 @@ struct TestPaths {
     const char* reference;
 };
 
+// When the reference must open: where a line is compared (the task's rule),
+// or always (a protocol that fails a test whose answer file cannot be
+// opened, whatever its count).
+enum class Reference { when_compared, always };
+
 // Opens the streams by path, under the file rules of the checker (the
 // contestant's output: no link followed, a regular file, not the reference
-// itself; the grader's input and reference: links followed), and grades.
-Outcome grade_paths(const TestPaths& paths, TextModeStream& in, TextModeStream& out, TextModeStream& ok);
+// itself; the grader's input and reference: links followed), and grades,
+// the test before the output: every adapter reports a broken test as a
+// judge fault, even when the output is missing too.
+Outcome grade_paths(const TestPaths& paths, TextModeStream& in, TextModeStream& out, TextModeStream& ok,
+                    Reference reference = Reference::when_compared);
+
+// The same with the output on standard input (a file or a pipe), which the
+// grader captured itself: any file it redirected there is the output, the
+// reference included. `paths.output` only names it in messages.
+Outcome grade_standard_input(const TestPaths& paths, TextModeStream& in, TextModeStream& out, TextModeStream& ok);
 
 // One line for the judges, without a line end, on a judge fault: which file
 // and what is wrong with it, or the checker's environment's cause.
 std::string judge_fault_text(const Outcome& outcome, const TestPaths& paths);
+
+// What every adapter does first: a write that fails (a closed pipe, a
+// file-size limit) stays a failed write, and a sole `--version` or
+// `--help` argument is answered with the version or the usage line. Set to
+// the exit status when it answered one of those; empty when the run goes
+// on.
+std::optional<int> start_adapter(int argc, char** argv, const char* name, const char* usage);
 
 // A sole `--version` argument.
 bool version_requested(int argc, char** argv);

@@ -59,7 +59,7 @@ static Outcome faulted(Outcome& o, Role role, const TextModeStream& stream)
     return decided(o, Verdict::checker_fault);
 }
 
-Outcome run_verdict(TextModeStream& in, TextModeStream& out, TextModeStream& ok)
+Outcome run_verdict(TextModeStream& in, TextModeStream& out, TextModeStream& ok, const RunRules& rules)
 {
     Outcome o;
     // A file that could not be opened because the checker ran out of
@@ -68,14 +68,17 @@ Outcome run_verdict(TextModeStream& in, TextModeStream& out, TextModeStream& ok)
         return faulted(o, Role::output, out);
     // The contestant's program writes the output file; one that is the
     // reference itself (a hard link) is not an output of its own.
-    if (out.fail() || out.same_file(ok))
+    const bool no_output = out.fail() || (!rules.output_from_grader && out.same_file(ok));
+    if (no_output && !rules.test_first)
         return decided(o, Verdict::no_output);
 
     int32_t unused, count;
     if (!in.read_int(unused) || !in.read_int(count))
         return in.faulted() ? faulted(o, Role::input, in) : decided(o, Verdict::invalid_input);
-    if (count > 0 && !ok.is_open())
+    if ((count > 0 || rules.reference_always) && !ok.is_open())
         return ok.faulted() ? faulted(o, Role::reference, ok) : decided(o, Verdict::no_reference);
+    if (no_output)
+        return decided(o, Verdict::no_output);
 
     // 64-bit, so that a count of INT32_MAX ends the loop.
     for (o.line = 1; o.line <= count; ++o.line) {

@@ -54,8 +54,24 @@ struct Outcome {
     platform::Error fault = 0;
 };
 
+// Where a grader's protocol departs from the legacy checker's order and
+// rules. The defaults are the legacy checker's, which never change.
+struct RunRules {
+    // The test before the output: a broken input, or a reference missing
+    // where it is needed, is found even when the output is missing as well.
+    // A protocol with a channel for judge faults must not let a broken test
+    // pass as a contestant's 0; the legacy one looks at the output first.
+    bool test_first = false;
+    // The reference is needed even when no line is compared.
+    bool reference_always = false;
+    // The output is the grader's own capture of the contestant's program,
+    // handed over on standard input: the contestant cannot make it the
+    // reference file, so whichever file the grader redirected is taken.
+    bool output_from_grader = false;
+};
+
 // Grades one test from its three opened streams.
-Outcome run_verdict(TextModeStream& in, TextModeStream& out, TextModeStream& ok);
+Outcome run_verdict(TextModeStream& in, TextModeStream& out, TextModeStream& ok, const RunRules& rules = {});
 
 // Writes the verdict text to standard output, in full. False if it could not.
 bool write_verdict(Verdict verdict);

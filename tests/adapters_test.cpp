@@ -52,6 +52,16 @@ Options stdout_to(Options o, const char* path)
     o.stdout_path = path;
     return o;
 }
+Options stderr_to(Options o, const char* path)
+{
+    o.stderr_path = path;
+    return o;
+}
+Options dir_mode(Options o, int mode)
+{
+    o.dir_mode = mode;
+    return o;
+}
 
 std::string replaced(std::string s, const std::string& dir)
 {
@@ -91,6 +101,7 @@ harness::Result run_row(const char* exe, const AdapterRow& row, const std::vecto
     EXPECT_TRUE(r.out == row.stdout_bytes && r.err == row.stderr_bytes && r.status == row.status &&
                 left == row.files)
         << "  args:" << argv << "\n"
+        << harness::describe_dir(row.run)
         << "  in:  " << harness::describe(row.test.in) << "\n"
         << "  out: " << harness::describe(row.test.out) << "\n"
         << "  ok:  " << harness::describe(row.test.ok) << "\n"
@@ -173,6 +184,11 @@ INSTANTIATE_TEST_SUITE_P(
                    "Corect!!!\n", 0},
         AdapterRow{"count_zero_needs_no_reference", {of("1 0\n"), of(""), File::none()}, kCms, "1.0\n",
                    "Corect!!!\n", 0},
+        AdapterRow{"count_zero_output_missing_no_reference", {of("1 0\n"), File::none(), File::none()}, kCms,
+                   "0.0\n", "Nu exista fisier de iesire!\n", 0},
+        // Permissions, as a user other than root meets them.
+        AdapterRow{"output_unreadable", two_lines(of("ab\ncd\n").with_mode(0)), dir_mode(kCms, 0755), "0.0\n",
+                   "Nu exista fisier de iesire!\n", 0},
         // Judge faults: exit 1, nothing on stdout.
         AdapterRow{"input_invalid", {of("1 x\n"), of("ab\n"), of("ab\n")}, kCms, "",
                    "judge fault: the input quillbridge.in is missing or does not begin with two 32-bit integers\n", 1},
@@ -181,6 +197,14 @@ INSTANTIATE_TEST_SUITE_P(
         AdapterRow{"reference_missing", two_lines(of("ab\ncd\n")),
                    args({"quillbridge.in", "nowhere.ok", "quillbridge.out"}), "",
                    "judge fault: the reference nowhere.ok is missing or cannot be read\n", 1},
+        // A broken test is the judges' even when the output is missing too.
+        AdapterRow{"input_invalid_output_missing", {of("garbage\n"), File::none(), of("ab\n")}, kCms, "",
+                   "judge fault: the input quillbridge.in is missing or does not begin with two 32-bit integers\n", 1},
+        AdapterRow{"reference_missing_output_missing", two_lines(File::none()),
+                   args({"quillbridge.in", "nowhere.ok", "quillbridge.out"}), "",
+                   "judge fault: the reference nowhere.ok is missing or cannot be read\n", 1},
+        AdapterRow{"directory_not_searchable", two_lines(of("ab\ncd\n")), dir_mode(kCms, 0644), "",
+                   "checker fault: cannot read quillbridge.out: Permission denied\n", 1},
         AdapterRow{"descriptor_limit_at_output", two_lines(of("ab\ncd\n")), with_limit(kCms, RLIMIT_NOFILE, 4), "",
                    "checker fault: cannot read quillbridge.out: " + kNoFile + "\n", 1},
         AdapterRow{"descriptor_limit_at_reference", two_lines(of("ab\ncd\n")), with_limit(kCms, RLIMIT_NOFILE, 5),
@@ -191,7 +215,9 @@ INSTANTIATE_TEST_SUITE_P(
                    args({"quillbridge.in", "quillbridge.ok", "quillbridge.out", "x"}), "",
                    "usage: checker-cms INPUT CORRECT_OUTPUT CONTESTANT_OUTPUT\n", 1},
         // A score that cannot be written is no score.
-        AdapterRow{"stdout_full", two_lines(of("ab\ncd\n")), stdout_to(kCms, "/dev/full"), "", "", 1},
+        AdapterRow{"stdout_full", two_lines(of("ab\ncd\n")), stdout_to(kCms, "/dev/full"), "", "Corect!!!\n", 1},
+        // The message goes first: when it fails, there is no score either.
+        AdapterRow{"stderr_full", two_lines(of("ab\ncd\n")), stderr_to(kCms, "/dev/full"), "", "", 1},
         AdapterRow{"version", two_lines(of("ab\ncd\n")), args({"--version"}), "checker-cms quillbridge-checker 1.0.0\n",
                    "", 0},
         AdapterRow{"help", two_lines(of("ab\ncd\n")), args({"--help"}),
@@ -264,12 +290,25 @@ INSTANTIATE_TEST_SUITE_P(
         // Standard input that is neither a file nor a pipe is no output.
         AdapterRow{"stdin_a_device", two_lines(File::none()), with_stdin(kKattis, Stdin::none()), "", "", 43,
                    feedback("0 Nu exista fisier de iesire!\n", "Nu exista fisier de iesire!\n")},
+        // The grader captured the team's output itself: the answer file
+        // redirected there, as the grader's tools check each answer, is
+        // an output like any other.
+        AdapterRow{"stdin_is_the_answer_file", two_lines(File::none()),
+                   with_stdin(kKattis, Stdin::from_file("quillbridge.ok")), "", "", 42,
+                   feedback("10 Corect!!!\n", "Corect!!!\n")},
         AdapterRow{"answer_link_followed", {of("1 1\n"), of("1 1\n"), File::link_to("quillbridge.in")}, kKattis, "",
                    "", 42, feedback("10 Corect!!!\n", "Corect!!!\n")},
         // Judge faults: exit 1, the cause for the judges, nothing for the team.
         AdapterRow{"input_invalid", {of("x\n"), of("ab\n"), of("ab\n")}, kKattis, "", kInvalidInput, 1,
                    judges_only(kInvalidInput)},
         AdapterRow{"answer_missing", {of("1 1\n"), of("ab\n"), File::none()}, kKattis, "",
+                   "judge fault: the reference quillbridge.ok is missing or cannot be read\n", 1,
+                   judges_only("judge fault: the reference quillbridge.ok is missing or cannot be read\n")},
+        // ... even with no team output at all.
+        AdapterRow{"stdin_a_device_input_invalid", {of("x\n"), File::none(), of("ab\n")},
+                   with_stdin(kKattis, Stdin::none()), "", kInvalidInput, 1, judges_only(kInvalidInput)},
+        AdapterRow{"stdin_a_device_answer_missing", {of("1 1\n"), File::none(), File::none()},
+                   with_stdin(kKattis, Stdin::none()), "",
                    "judge fault: the reference quillbridge.ok is missing or cannot be read\n", 1,
                    judges_only("judge fault: the reference quillbridge.ok is missing or cannot be read\n")},
         AdapterRow{"descriptor_limit_at_team_output", two_lines(of("ab\ncd\n")),
@@ -293,8 +332,9 @@ INSTANTIATE_TEST_SUITE_P(
                    "usage: checker-kattis INPUT JUDGE_ANSWER FEEDBACK_DIR [ARGS...] < TEAM_OUTPUT\n", "", 0}),
     by_name);
 
-// The example problem package: each test's answer, piped in as a team's
-// output the way a grader runs the validator, is accepted.
+// The example problem package: each test's answer, given as a team's
+// output on standard input the way the grader's tools check answers
+// (redirected from the answer file itself), is accepted.
 TEST(KattisPackage, AcceptsEachAnswer)
 {
     namespace fs = std::filesystem;
@@ -309,7 +349,7 @@ TEST(KattisPackage, AcceptsEachAnswer)
         harness::make(dir.path(), "feedback", File::dir());
         const harness::Result r = harness::run(
             CHECKER_KATTIS, dir.path(),
-            with_stdin(args({in, ans, dir.path() + "/feedback"}), Stdin::piped(harness::read_file(ans))));
+            with_stdin(args({in, ans, dir.path() + "/feedback"}), Stdin::from_file(ans)));
         EXPECT_EQ(r.status, 42) << in << ": " << r.err;
         EXPECT_EQ(harness::read_file(dir.path() + "/feedback/judgemessage.txt"), "10 Corect!!!\n") << in;
     }
@@ -360,11 +400,18 @@ INSTANTIATE_TEST_SUITE_P(
         AdapterRow{"input_invalid", {of("1\n"), of("ab\n"), of("ab\n")}, kTestlib, "", "FAIL " + kInvalidInput, 3},
         AdapterRow{"answer_cannot_be_opened", {of("1 1\n"), of("ab\n"), File::dir()}, kTestlib, "",
                    "FAIL judge fault: the reference quillbridge.ok is missing or cannot be read\n", 3},
+        // testlib fails a missing answer file whatever the count.
+        AdapterRow{"answer_missing_count_zero", {of("1 0\n"), of(""), File::none()}, kTestlib, "",
+                   "FAIL judge fault: the reference quillbridge.ok is missing or cannot be read\n", 3},
+        AdapterRow{"output_missing_input_invalid", {of("1\n"), File::none(), of("ab\n")}, kTestlib, "",
+                   "FAIL " + kInvalidInput, 3},
         AdapterRow{"descriptor_limit_at_output", two_lines(of("ab\ncd\n")), with_limit(kTestlib, RLIMIT_NOFILE, 4),
                    "", "FAIL checker fault: cannot read quillbridge.out: " + kNoFile + "\n", 3},
         AdapterRow{"too_few_arguments", two_lines(of("ab\ncd\n")), args({"quillbridge.in", "quillbridge.out"}), "",
                    kTestlibUsage, 3},
         AdapterRow{"sixth_argument_not_appes", two_lines(of("ab\ncd\n")), result_file({"sub/result", "-x"}), "",
+                   kTestlibUsage, 3},
+        AdapterRow{"appes_without_result_file", two_lines(of("ab\ncd\n")), result_file({"-appes"}), "",
                    kTestlibUsage, 3},
         AdapterRow{"too_many_arguments", two_lines(of("ab\ncd\n")), result_file({"sub/result", "-appes", "x"}), "",
                    kTestlibUsage, 3},
@@ -417,11 +464,15 @@ INSTANTIATE_TEST_SUITE_P(
                    kInvalidInput.substr(0, kInvalidInput.size() - 1), 1},
         AdapterRow{"reference_missing", {of("1 1\n"), of("ab\n"), File::none()}, {}, "",
                    "judge fault: the reference quillbridge.ok is missing or cannot be read", 1},
+        AdapterRow{"output_missing_reference_missing", {of("1 1\n"), File::none(), File::none()}, {}, "",
+                   "judge fault: the reference quillbridge.ok is missing or cannot be read", 1},
         AdapterRow{"descriptor_limit_at_output", two_lines(of("ab\ncd\n")), with_limit({}, RLIMIT_NOFILE, 4), "",
                    "checker fault: cannot read quillbridge.out: " + kNoFile, 1},
         AdapterRow{"arguments_ignored", two_lines(of("ab\ncd\n")), args({"quillbridge.in", "x"}), "10", "Corect!!!",
                    0},
-        AdapterRow{"stdout_full", two_lines(of("ab\ncd\n")), stdout_to({}, "/dev/full"), "", "", 1},
+        AdapterRow{"stdout_full", two_lines(of("ab\ncd\n")), stdout_to({}, "/dev/full"), "", "Corect!!!", 1},
+        // The message goes first: when it fails, there are no points either.
+        AdapterRow{"stderr_full", two_lines(of("ab\ncd\n")), stderr_to({}, "/dev/full"), "", "", 1},
         AdapterRow{"version", two_lines(of("ab\ncd\n")), args({"--version"}),
                    "checker-infoarena quillbridge-checker 1.0.0\n", "", 0},
         AdapterRow{"help", two_lines(of("ab\ncd\n")), args({"--help"}),

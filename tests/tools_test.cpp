@@ -169,6 +169,19 @@ INSTANTIATE_TEST_SUITE_P(
                    "0 Nu exista fisier de iesire!\n"}),
     [](const auto& row) { return std::string(row.param.name); });
 
+// Output that cannot take the text is exit 1, never a signal, and nothing
+// on standard error.
+TEST(ExplainFailedWrite, IsStatusOne)
+{
+    for (const char* to : {"/dev/full", harness::kClosedPipe}) {
+        harness::TempDir dir;
+        harness::lay_out(dir.path(), {File::of("1 1\n"), File::of("a\n"), File::of("b\n")});
+        const harness::Result r = harness::run(EXPLAIN_PATH, dir.path(), {}, to);
+        EXPECT_EQ(r.status, 1) << to;
+        EXPECT_EQ(r.err, "") << to;
+    }
+}
+
 // The example in the README, run where it says.
 TEST(ExplainExample, IsWhatTheReadmeShows)
 {

@@ -10,7 +10,6 @@
 #include "src/verdict.h"
 
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 namespace {
@@ -28,9 +27,12 @@ constexpr const char* kUsage =
 
 int main(int argc, char** argv)
 {
+    // Before anything is written: a closed pipe must end it with status 1,
+    // not a signal.
+    platform::keep_failed_writes_as_errors();
     if (version_requested(argc, argv))
         return print_version("checker-explain");
-    if (argc == 2 && std::strcmp(argv[1], "--help") == 0)
+    if (help_requested(argc, argv))
         return write_out(kUsage) ? 0 : 1;
     if (argc > 1) {
         write_err(kUsage);
