@@ -9,6 +9,13 @@
 set(CHECKER_SINGLE_DIR ${CMAKE_BINARY_DIR}/single)
 # Where the tests put what they compile from those files.
 set(CHECKER_SINGLE_BIN_DIR ${CMAKE_BINARY_DIR}/tests/single)
+# The Windows suite (tests/CMakeLists.txt) and the cross-build compile them
+# with MinGW-w64, statically, into .exe files.
+if(CHECKER_EXE_DIR OR WIN32)
+  set(CHECKER_SINGLE_SUFFIX .exe)
+else()
+  set(CHECKER_SINGLE_SUFFIX "")
+endif()
 set(_checker_single_script ${CMAKE_CURRENT_LIST_DIR}/make_single_file.cmake)
 
 # The .cpp files of `target` itself, absolute.
@@ -86,8 +93,16 @@ function(checker_single_files)
   if(NOT BUILD_TESTING)
     return()
   endif()
-  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  set(flags -std=c++17 -O2)
+  if(CHECKER_EXE_DIR)
+    find_program(CHECKER_SINGLE_MINGW_GXX NAMES x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-g++ REQUIRED)
+    set(gxx ${CHECKER_SINGLE_MINGW_GXX})
+    list(APPEND flags -static)
+  elseif(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     set(gxx ${CMAKE_CXX_COMPILER})
+    if(WIN32)
+      list(APPEND flags -static)
+    endif()
   else()
     find_program(CHECKER_SINGLE_GXX g++)
     set(gxx ${CHECKER_SINGLE_GXX})
@@ -99,7 +114,7 @@ function(checker_single_files)
   file(MAKE_DIRECTORY ${CHECKER_SINGLE_BIN_DIR})
   foreach(name IN LISTS executables)
     add_test(NAME single_file_compiles.${name}
-      COMMAND ${gxx} -std=c++17 -O2 ${CHECKER_SINGLE_DIR}/${name}.cpp -o ${CHECKER_SINGLE_BIN_DIR}/${name}${CMAKE_EXECUTABLE_SUFFIX}
+      COMMAND ${gxx} ${flags} ${CHECKER_SINGLE_DIR}/${name}.cpp -o ${CHECKER_SINGLE_BIN_DIR}/${name}${CHECKER_SINGLE_SUFFIX}
       WORKING_DIRECTORY ${CHECKER_SINGLE_BIN_DIR})
     set_tests_properties(single_file_compiles.${name} PROPERTIES FIXTURES_SETUP single_${name} TIMEOUT 120)
   endforeach()

@@ -4,6 +4,10 @@
 // at Ctrl-Z, never sees them.
 #include "platform.h"
 
+// The build compiles every implementation, and the single-file sources hold
+// them all: each is compiled only on its own system.
+#if defined(_WIN32)
+
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
@@ -217,3 +221,5 @@ const char* describe(Error error, char* buf, size_t n)
 }
 
 }  // namespace platform
+
+#endif  // defined(_WIN32)

@@ -79,11 +79,18 @@ std::string shown(const Files& files)
     return s.empty() ? "    (none)\n" : s;
 }
 
+// A row that only POSIX can stage is skipped for a Windows program.
+#define SKIP_IF_POSIX_ONLY(row)                                                   \
+    if (harness::target_is_windows())                                             \
+        if (const char* why = harness::posix_only((row).test, (row).run))         \
+    GTEST_SKIP() << "POSIX only: " << why
+
 // Runs `exe` on the row in a fresh directory holding `dirs` besides the test.
 harness::Result run_row(const char* exe, const AdapterRow& row, const std::vector<std::string>& dirs)
 {
     harness::TempDir dir;
     harness::lay_out(dir.path(), row.test);
+    const harness::HeldOpen held(dir.path(), row.test);
     for (const auto& d : dirs)
         harness::make(dir.path(), d, File::dir());
     Options run = row.run;
@@ -146,6 +153,7 @@ class Cms : public ::testing::TestWithParam<AdapterRow> {};
 
 TEST_P(Cms, FollowsTheProtocol)
 {
+    SKIP_IF_POSIX_ONLY(GetParam());
     const harness::Result r = run_row(CHECKER_CMS, GetParam(), {});
     // CMS refuses a message holding these bytes.
     if (r.status == 0)
@@ -242,7 +250,11 @@ const std::string kInvalidInput =
 
 class Kattis : public ::testing::TestWithParam<AdapterRow> {};
 
-TEST_P(Kattis, FollowsTheProtocol) { run_row(CHECKER_KATTIS, GetParam(), {"feedback"}); }
+TEST_P(Kattis, FollowsTheProtocol)
+{
+    SKIP_IF_POSIX_ONLY(GetParam());
+    run_row(CHECKER_KATTIS, GetParam(), {"feedback"});
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, Kattis,
@@ -374,7 +386,11 @@ const std::string kTestlibUsage = "usage: checker-testlib INPUT OUTPUT ANSWER [R
 
 class Testlib : public ::testing::TestWithParam<AdapterRow> {};
 
-TEST_P(Testlib, FollowsTheProtocol) { run_row(CHECKER_TESTLIB, GetParam(), {"sub"}); }
+TEST_P(Testlib, FollowsTheProtocol)
+{
+    SKIP_IF_POSIX_ONLY(GetParam());
+    run_row(CHECKER_TESTLIB, GetParam(), {"sub"});
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, Testlib,
@@ -443,6 +459,7 @@ class Infoarena : public ::testing::TestWithParam<AdapterRow> {};
 
 TEST_P(Infoarena, FollowsTheProtocol)
 {
+    SKIP_IF_POSIX_ONLY(GetParam());
     const harness::Result r = run_row(CHECKER_INFOARENA, GetParam(), {});
     const std::string& points = GetParam().stdout_bytes;
     if (!points.empty() && points.find_first_not_of("0123456789") == std::string::npos) {

@@ -14,12 +14,16 @@ class EndToEnd : public ::testing::TestWithParam<rows::Row> {};
 TEST_P(EndToEnd, GivesItsVerdict)
 {
     const rows::Row& row = GetParam();
-    harness::TempDir dir;
-    harness::lay_out(dir.path(), row.test);
     harness::Options run;
     run.stdout_path = row.stdout_path;
     run.limit = row.limit;
     run.dir_mode = row.dir_mode;
+    if (harness::target_is_windows())
+        if (const char* why = harness::posix_only(row.test, run))
+            GTEST_SKIP() << "POSIX only: " << why;
+    harness::TempDir dir;
+    harness::lay_out(dir.path(), row.test);
+    const harness::HeldOpen held(dir.path(), row.test);
     const harness::Result r = harness::run(CHECKER_PATH, dir.path(), run);
     const bool ok = r.out == row.stdout_bytes && r.status == row.status && r.err == row.stderr_bytes;
     EXPECT_TRUE(ok) << harness::describe_dir(run) << "  in:  " << harness::describe(row.test.in) << "\n"

@@ -19,6 +19,19 @@ namespace harness {
 
 namespace fs = std::filesystem;
 
+// Set at configure time: what runs the programs under test (wine, for the
+// .exe files of a cross-build), and which system they are built for.
+constexpr const char* kRunner = CHECKER_RUNNER;
+
+bool target_is_windows() { return CHECKER_TARGET_WINDOWS != 0; }
+
+// A Windows program runs through the runner; a script or Linux program
+// (check-tests, a helper) as it is.
+static bool windows_program(const std::string& exe)
+{
+    return *kRunner && exe.size() > 4 && exe.compare(exe.size() - 4, 4, ".exe") == 0;
+}
+
 static void check(bool ok, const std::string& what)
 {
     if (!ok)
@@ -60,6 +73,7 @@ void make(const std::string& dir, const std::string& name, const File& file)
     case File::absent:
         break;
     case File::text:
+    case File::held:
         write_file(path, file.bytes);
         check(chmod(path.c_str(), file.mode) == 0, "chmod " + path);
         break;
@@ -154,6 +168,90 @@ int wait_for(pid_t pid)
 
 }  // namespace
 
+namespace {
+
+std::vector<std::pair<const char*, const File*>> files_of(const Test& test)
+{
+    return {{"quillbridge.in", &test.in}, {"quillbridge.out", &test.out}, {"quillbridge.ok", &test.ok}};
+}
+
+// The holder on POSIX: the file open for writing until `release` ends.
+[[noreturn]] void hold(const char* name)
+{
+    const int fd = ::open(name, O_WRONLY);
+    if (fd < 0 || ::write(1, "held\n", 5) != 5)
+        _exit(1);
+    char c;
+    while (::read(0, &c, 1) > 0) {
+    }
+    _exit(0);
+}
+
+}  // namespace
+
+HeldOpen::HeldOpen(const std::string& dir, const Test& test)
+{
+    for (const auto& [name, file] : files_of(test)) {
+        if (file->kind != File::held)
+            continue;
+        int ready[2], release[2];
+        check(pipe2(ready, O_CLOEXEC) == 0 && pipe2(release, O_CLOEXEC) == 0, "pipe");
+        const pid_t pid = fork();
+        check(pid >= 0, "fork");
+        if (pid == 0) {
+            if (chdir(dir.c_str()) != 0 || dup2(release[0], 0) < 0 || dup2(ready[1], 1) < 0)
+                _exit(127);
+            // Never longer than a run may last.
+            alarm(60);
+            if (!target_is_windows())
+                hold(name);
+            const char* argv[] = {kRunner, CHECKER_HOLD_OPEN, name, nullptr};
+            execv(kRunner, const_cast<char**>(argv));
+            _exit(127);
+        }
+        ::close(ready[1]);
+        ::close(release[0]);
+        holders_.push_back({pid, release[1]});
+        // The program runs only once the file is held.
+        std::string said;
+        char buf[16];
+        ssize_t got;
+        while (said.find('\n') == std::string::npos && (got = ::read(ready[0], buf, sizeof buf)) > 0)
+            said.append(buf, static_cast<size_t>(got));
+        ::close(ready[0]);
+        if (said != "held\n")
+            throw std::runtime_error(std::string("the holder of ") + name + " did not hold it: \"" + escape(said) + "\"");
+    }
+}
+
+HeldOpen::~HeldOpen()
+{
+    for (const Holder& h : holders_) {
+        ::close(h.release);
+        int status;
+        while (waitpid(h.pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }
+}
+
+const char* posix_only(const Test& test, const Options& run)
+{
+    if (run.limit.resource >= 0)
+        return "a resource limit (setrlimit) exists only on POSIX";
+    if (run.dir_mode >= 0)
+        return "Unix file modes, and a run as another user, exist only on POSIX";
+    for (const auto& entry : files_of(test)) {
+        switch (entry.second->kind) {
+        case File::fifo: return "a FIFO exists only on POSIX";
+        case File::symlink:
+            return "a Unix symbolic link: Wine follows it, so it would not show the rule for a Windows link "
+                   "(a reparse point)";
+        default: break;
+        }
+    }
+    return nullptr;
+}
+
 Result run(const std::string& exe, const std::string& dir, const std::vector<std::string>& args,
            const char* stdout_path, unsigned seconds)
 {
@@ -171,6 +269,8 @@ Result run(const std::string& exe, const std::string& dir, const Options& option
     const std::string out_path = stdout_path ? stdout_path : capture.path() + "/stdout";
     const std::string err_path = capture.path() + "/stderr";
     std::vector<char*> argv;
+    if (windows_program(exe))
+        argv.push_back(const_cast<char*>(kRunner));
     argv.push_back(const_cast<char*>(exe.c_str()));
     for (const auto& a : options.args)
         argv.push_back(const_cast<char*>(a.c_str()));
@@ -223,7 +323,9 @@ Result run(const std::string& exe, const std::string& dir, const Options& option
         }
         // The alarm survives exec: a program that hangs dies of SIGALRM.
         alarm(options.seconds);
-        if (program >= 0)
+        if (windows_program(exe))
+            execv(kRunner, argv.data());
+        else if (program >= 0)
             fexecve(program, argv.data(), environ);
         else
             execv(exe.c_str(), argv.data());
@@ -295,6 +397,7 @@ static std::string contents(const File& file)
     case File::symlink: return "(symlink to " + file.bytes + ")";
     case File::hardlink: return "(hard link to " + file.bytes + ")";
     case File::sparse: return "(" + std::to_string(file.size) + " NUL bytes, sparse)";
+    case File::held: return describe(File::of(file.bytes)) + " (held open for writing by another process)";
     }
     return "?";
 }

@@ -12,7 +12,9 @@ namespace harness {
 
 // One file of a test directory.
 struct File {
-    enum Kind { absent, text, directory, fifo, symlink, hardlink, sparse };
+    // held: text that another process holds open for writing while the
+    // program runs (HeldOpen).
+    enum Kind { absent, text, directory, fifo, symlink, hardlink, sparse, held };
     Kind kind = absent;
     std::string bytes;   // text: the contents; symlink, hardlink: the target
     off_t size = 0;      // sparse: the length of a file of NUL bytes
@@ -31,6 +33,7 @@ struct File {
         f.mode = m;
         return f;
     }
+    static File held_open(std::string b) { return {held, std::move(b), 0}; }
 };
 
 struct Test {
@@ -59,6 +62,26 @@ private:
 // after the regular files, so a link can point at any of them.
 void lay_out(const std::string& dir, const Test& test);
 void make(const std::string& dir, const std::string& name, const File& file);
+
+// While it lives, each File::held of `test` in `dir` is open for writing in
+// another process, as a contestant's program that has not closed its output
+// holds it. On Windows that process is a Windows program (hold-open.exe,
+// write and delete access, sharing only reading), since only the Windows
+// side knows of share modes; otherwise a child of the test.
+class HeldOpen {
+public:
+    HeldOpen(const std::string& dir, const Test& test);
+    ~HeldOpen();
+    HeldOpen(const HeldOpen&) = delete;
+    HeldOpen& operator=(const HeldOpen&) = delete;
+
+private:
+    struct Holder {
+        pid_t pid;
+        int release;  // closing it ends the holder
+    };
+    std::vector<Holder> holders_;
+};
 
 // As a stdout_path: a pipe that nobody reads, its read end closed.
 constexpr const char* kClosedPipe = "|closed-pipe";
@@ -98,7 +121,18 @@ struct Options {
     unsigned seconds = 20;  // a run that lasts longer is killed by SIGALRM
 };
 
-// Runs `exe` in `dir`. The child has no descriptor open but 0, 1 and 2.
+// Why a run cannot be staged for a Windows program, or null if it can.
+// FIFOs, Unix symbolic links (Wine follows them, so the rule for a Windows
+// link, a reparse point, is not what they would show) and resource limits
+// exist only on the POSIX side.
+const char* posix_only(const Test& test, const Options& run);
+
+// Whether the programs under test are Windows programs (run through the
+// runner given at configure time, as CHECKER_RUNNER=wine).
+bool target_is_windows();
+
+// Runs `exe` in `dir` (an .exe through the configured runner). The child
+// has no descriptor open but 0, 1 and 2.
 Result run(const std::string& exe, const std::string& dir, const Options& options);
 
 // Runs `exe` with `args` in `dir`, standard input /dev/null.

@@ -137,6 +137,12 @@ std::vector<Row> build()
         {"directory_not_searchable", {of("1 1\n"), of("ab\n"), of("ab\n")}, "", 1, nullptr,
          "checker fault: cannot read quillbridge.out: Permission denied\n", {}, 0644},
 
+        // Files that another process still holds open for writing, as a
+        // contestant's program that has not closed its output: read all the
+        // same, whatever that process shares.
+        {"output_held_open", {of("1 2\n"), File::held_open("ab\ncd\n"), of("ab\ncd\n")}, kCorrect},
+        {"input_and_reference_held_open", {File::held_open("1 1\n"), of("ab\n"), File::held_open("ab\n")}, kCorrect},
+
         // Hostile files: each is decided without reading it whole.
         {"output_one_gigabyte_without_lf", {of("1 1\n"), File::holes(1000000000), of("ab\n")}, kShort},
         {"output_all_nul", {of("1 2\n"), of(std::string(300, '\0')), of("\n\n")}, kShort},

@@ -18,7 +18,14 @@ namespace fs = std::filesystem;
 // A copy of the fixture set, so that a tool writing into a test shows up.
 class CheckTests : public ::testing::Test {
 protected:
-    void SetUp() override { fs::copy(FIXTURES, dir.path() + "/set", fs::copy_options::recursive); }
+    void SetUp() override
+    {
+        // check-tests runs the checker it is given as a program of the
+        // system it runs on; on Windows that is checker.exe itself.
+        if (harness::target_is_windows())
+            GTEST_SKIP() << "check-tests starts the checker directly, not through the runner";
+        fs::copy(FIXTURES, dir.path() + "/set", fs::copy_options::recursive);
+    }
 
     // Every file under the set, with its bytes.
     std::map<std::string, std::string> snapshot() const
