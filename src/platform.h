@@ -23,8 +23,12 @@ enum class Links { follow, refuse };
 struct FileId {
     uint64_t volume = 0;
     uint64_t index = 0;
+    uint64_t index_high = 0;  // file indexes of 128 bits (ReFS)
 };
-inline bool operator==(const FileId& a, const FileId& b) { return a.volume == b.volume && a.index == b.index; }
+inline bool operator==(const FileId& a, const FileId& b)
+{
+    return a.volume == b.volume && a.index == b.index && a.index_high == b.index_high;
+}
 
 struct Opened {
     Handle file = kNoFile;

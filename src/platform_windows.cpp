@@ -8,6 +8,13 @@
 // them all: each is compiled only on its own system.
 #if defined(_WIN32)
 
+// FILE_ID_INFO is declared for Windows 8 and later; on older systems the
+// call that takes it fails and the file index of GetFileInformationByHandle
+// is used.
+#if !defined(_WIN32_WINNT) || _WIN32_WINNT < 0x0602
+#undef _WIN32_WINNT
+#define _WIN32_WINNT 0x0602
+#endif
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
@@ -69,10 +76,30 @@ void no_error_dialogs()
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
 }
 
+// A disk file's identity: its volume serial number and file index. The
+// 128-bit index of FILE_ID_INFO is unique on ReFS too, where the 64 bits of
+// GetFileInformationByHandle are not; that is the fallback for systems and
+// file systems without it. Every file of one volume gets the same kind.
+bool identify(HANDLE h, FileId& id)
+{
+    FILE_ID_INFO info;
+    if (GetFileInformationByHandleEx(h, FileIdInfo, &info, sizeof info)) {
+        uint64_t half[2];
+        static_assert(sizeof half == sizeof info.FileId.Identifier, "a 128-bit file ID");
+        std::memcpy(half, info.FileId.Identifier, sizeof half);
+        id = {info.VolumeSerialNumber, half[0], half[1]};
+        return true;
+    }
+    BY_HANDLE_FILE_INFORMATION by_handle;
+    if (!GetFileInformationByHandle(h, &by_handle))
+        return false;
+    id = {by_handle.dwVolumeSerialNumber, (uint64_t(by_handle.nFileIndexHigh) << 32) | by_handle.nFileIndexLow, 0};
+    return true;
+}
+
 enum class Kinds { disk_file, disk_file_or_pipe };
 
-// Keeps `h` if it is a file of a kind that `kinds` takes. A disk file's
-// identity is its volume serial number and file index.
+// Keeps `h` if it is a file of a kind that `kinds` takes.
 Opened adopt_if(HANDLE h, Kinds kinds)
 {
     SetLastError(NO_ERROR);
@@ -84,29 +111,33 @@ Opened adopt_if(HANDLE h, Kinds kinds)
     }
     Opened o;
     if (type == FILE_TYPE_PIPE && kinds == Kinds::disk_file_or_pipe) {
-        // No disk file has a volume serial number above 32 bits, so a pipe
-        // is never the same file as one.
+        // The invalid file ID, which no disk file has: a pipe is never the
+        // same file as one.
         o.file = reinterpret_cast<Handle>(h);
-        o.id = {uint64_t(1) << 32, 0};
+        o.id = {~uint64_t(0), ~uint64_t(0), ~uint64_t(0)};
         return o;
     }
     if (type != FILE_TYPE_DISK) {
         CloseHandle(h);
         return {};
     }
-    BY_HANDLE_FILE_INFORMATION info;
-    if (!GetFileInformationByHandle(h, &info)) {
+    FILE_ATTRIBUTE_TAG_INFO tag;
+    if (!GetFileInformationByHandleEx(h, FileAttributeTagInfo, &tag, sizeof tag)) {
         const DWORD e = GetLastError();
         CloseHandle(h);
         return refused(e);
     }
     // A directory, a link or junction opened as itself, or a device.
-    if (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE)) {
+    if (tag.FileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE)) {
         CloseHandle(h);
         return {};
     }
+    if (!identify(h, o.id)) {
+        const DWORD e = GetLastError();
+        CloseHandle(h);
+        return refused(e);
+    }
     o.file = reinterpret_cast<Handle>(h);
-    o.id = {info.dwVolumeSerialNumber, (uint64_t(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
     return o;
 }
 

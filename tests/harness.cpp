@@ -201,6 +201,11 @@ HeldOpen::HeldOpen(const std::string& dir, const Test& test)
         if (pid == 0) {
             if (chdir(dir.c_str()) != 0 || dup2(release[0], 0) < 0 || dup2(ready[1], 1) < 0)
                 _exit(127);
+            // Its release ends only once no process but the test has the
+            // write end: not this one, not the holders before it.
+            ::close(release[1]);
+            for (const Holder& h : holders_)
+                ::close(h.release);
             // Never longer than a run may last.
             alarm(60);
             if (!target_is_windows())
@@ -240,6 +245,9 @@ const char* posix_only(const Test& test, const Options& run)
         return "a resource limit (setrlimit) exists only on POSIX";
     if (run.dir_mode >= 0)
         return "Unix file modes, and a run as another user, exist only on POSIX";
+    for (const std::string& a : run.args)
+        if (a.find_first_of("<>\"|?*") != std::string::npos)
+            return "a file name with a character that Windows does not allow in one (<>\"|?*)";
     for (const auto& entry : files_of(test)) {
         switch (entry.second->kind) {
         case File::fifo: return "a FIFO exists only on POSIX";

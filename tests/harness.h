@@ -123,8 +123,8 @@ struct Options {
 
 // Why a run cannot be staged for a Windows program, or null if it can.
 // FIFOs, Unix symbolic links (Wine follows them, so the rule for a Windows
-// link, a reparse point, is not what they would show) and resource limits
-// exist only on the POSIX side.
+// link, a reparse point, is not what they would show), resource limits and
+// file names with <>"|?* exist only on the POSIX side.
 const char* posix_only(const Test& test, const Options& run);
 
 // Whether the programs under test are Windows programs (run through the
