@@ -61,12 +61,27 @@ bool about_the_file(DWORD e)
            e == ERROR_CANT_RESOLVE_FILENAME || e == ERROR_PIPE_BUSY;
 }
 
-Opened refused(DWORD e)
+Opened refused(DWORD e, bool fault)
 {
     Opened o;
     o.error = static_cast<Error>(e);
-    o.fault = !about_the_file(e);
+    o.fault = fault;
     return o;
+}
+
+Opened refused(DWORD e) { return refused(e, !about_the_file(e)); }
+
+// Access denied by CreateFile may be the file's own (it may not be read, or
+// it is a directory: a fact about the test) or a directory's on the way to
+// it, where no file can be reached and nothing is known about this one.
+// Asking for the name's attributes, which needs no right to read the file,
+// tells them apart.
+Opened refused_open(const char* path, DWORD e)
+{
+    if (e != ERROR_ACCESS_DENIED || GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES)
+        return refused(e);
+    const DWORD why = GetLastError();
+    return why == ERROR_ACCESS_DENIED ? refused(e, true) : refused(why);
 }
 
 // A system error dialog (a drive with no medium, a crash report) would wait
@@ -175,7 +190,7 @@ Opened open_regular(const char* path, Links links)
     const HANDLE h = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                  nullptr, OPEN_EXISTING, flags, nullptr);
     if (h == INVALID_HANDLE_VALUE)
-        return refused(GetLastError());
+        return refused_open(path, GetLastError());
     return adopt_if(h, Kinds::disk_file);
 }
 
