@@ -270,7 +270,34 @@ Result run(const std::string& exe, const std::string& dir, const std::vector<std
     return run(exe, dir, options);
 }
 
+// Wine itself fails now and then on a loaded machine: its loader asserts on
+// the way out (status 127, "Inconsistency detected by ld.so"), or a run ends
+// with status 1 and nothing written at all, which no program under test does
+// while both of its streams are captured. Such a run says nothing about the
+// program, which is deterministic: it is run again.
+static bool runner_failed(const std::string& exe, const Options& options, const Result& r)
+{
+    if (!windows_program(exe) || options.stdout_path || options.stderr_path)
+        return false;
+    if (r.status == 127 && r.err.find("Inconsistency detected by ld.so") != std::string::npos)
+        return true;
+    return r.status == 1 && r.out.empty() && r.err.empty();
+}
+
+static Result run_once(const std::string& exe, const std::string& dir, const Options& options);
+
 Result run(const std::string& exe, const std::string& dir, const Options& options)
+{
+    Result r = run_once(exe, dir, options);
+    for (int again = 0; again < 2 && runner_failed(exe, options, r); ++again) {
+        std::fprintf(stderr, "harness: %s failed under %s (status %d, stderr \"%s\"); running it again\n",
+                     exe.c_str(), kRunner, r.status, escape(r.err).c_str());
+        r = run_once(exe, dir, options);
+    }
+    return r;
+}
+
+static Result run_once(const std::string& exe, const std::string& dir, const Options& options)
 {
     TempDir capture;
     const char* stdout_path = options.stdout_path;
