@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -63,33 +64,31 @@ int main(int argc, char** argv)
         return 2;
     }
     size_t written = 0;
-    for (const rows::Row& row : rows::table()) {
-        if (!plain(row.test.in) || !plain(row.test.out) || !plain(row.test.ok) || row.stdout_path)
-            continue;
-        const model::Files files{as_model(row.test.in), as_model(row.test.out), as_model(row.test.ok)};
-        for (const unsigned cap : {0u, 1u, 10u, 16u}) {
-            const std::string path = std::string(argv[1]) + "/" + row.name + "-" + std::to_string(cap);
-            std::ofstream f(path, std::ios::binary | std::ios::trunc);
-            f << fuzz_input::encode(files, cap);
-            if (!f.flush()) {
-                std::fprintf(stderr, "make_seeds: cannot write %s\n", path.c_str());
-                return 1;
-            }
-            ++written;
-        }
-    }
-    for (const auto& [name, files] : generated()) {
-        for (const unsigned cap : {0u, 1u, 10u, 16u, 22u}) {
+    // One seed per read cap, named after the test and the cap.
+    const auto write_seeds = [&](const std::string& name, const model::Files& files,
+                                 std::initializer_list<unsigned> caps) {
+        for (const unsigned cap : caps) {
             const std::string path = std::string(argv[1]) + "/" + name + "-" + std::to_string(cap);
             std::ofstream f(path, std::ios::binary | std::ios::trunc);
             f << fuzz_input::encode(files, cap);
             if (!f.flush()) {
                 std::fprintf(stderr, "make_seeds: cannot write %s\n", path.c_str());
-                return 1;
+                return false;
             }
             ++written;
         }
+        return true;
+    };
+    for (const rows::Row& row : rows::table()) {
+        if (!plain(row.test.in) || !plain(row.test.out) || !plain(row.test.ok) || row.stdout_path)
+            continue;
+        const model::Files files{as_model(row.test.in), as_model(row.test.out), as_model(row.test.ok)};
+        if (!write_seeds(row.name, files, {0u, 1u, 10u, 16u}))
+            return 1;
     }
+    for (const auto& [name, files] : generated())
+        if (!write_seeds(name, files, {0u, 1u, 10u, 16u, 22u}))
+            return 1;
     std::printf("wrote %zu seed%s\n", written, written == 1 ? "" : "s");
     return 0;
 }
