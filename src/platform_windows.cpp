@@ -115,7 +115,7 @@ bool identify(HANDLE h, FileId& id)
 enum class Kinds { disk_file, disk_file_or_pipe };
 
 // Keeps `h` if it is a file of a kind that `kinds` takes.
-Opened adopt_if(HANDLE h, Kinds kinds)
+Opened adopt_if(HANDLE h, Kinds kinds, Links links = Links::follow)
 {
     SetLastError(NO_ERROR);
     const DWORD type = GetFileType(h);
@@ -136,14 +136,28 @@ Opened adopt_if(HANDLE h, Kinds kinds)
         CloseHandle(h);
         return {};
     }
+    // Some file systems lack the tag query; the older one has the same bits.
+    DWORD attributes = 0;
     FILE_ATTRIBUTE_TAG_INFO tag;
-    if (!GetFileInformationByHandleEx(h, FileAttributeTagInfo, &tag, sizeof tag)) {
+    BY_HANDLE_FILE_INFORMATION info;
+    if (GetFileInformationByHandleEx(h, FileAttributeTagInfo, &tag, sizeof tag)) {
+        attributes = tag.FileAttributes;
+    } else if (GetFileInformationByHandle(h, &info)) {
+        attributes = info.dwFileAttributes;
+    } else {
         const DWORD e = GetLastError();
         CloseHandle(h);
         return refused(e);
     }
-    // A directory, a link or junction opened as itself, or a device.
-    if (tag.FileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE)) {
+    // A directory or a device is never a test's file. A reparse point that
+    // is still one after a followed open is a file kept by a file-system
+    // filter (deduplicated, compressed, a cloud placeholder), not a link,
+    // and reads as its contents; only where links are refused is any
+    // reparse point, opened as itself, refused.
+    DWORD refuse = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE;
+    if (links == Links::refuse)
+        refuse |= FILE_ATTRIBUTE_REPARSE_POINT;
+    if (attributes & refuse) {
         CloseHandle(h);
         return {};
     }
@@ -191,7 +205,7 @@ Opened open_regular(const char* path, Links links)
                                  nullptr, OPEN_EXISTING, flags, nullptr);
     if (h == INVALID_HANDLE_VALUE)
         return refused_open(path, GetLastError());
-    return adopt_if(h, Kinds::disk_file);
+    return adopt_if(h, Kinds::disk_file, links);
 }
 
 Opened adopt_regular(Handle file)
