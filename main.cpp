@@ -27,7 +27,7 @@ int main()
     platform::keep_failed_writes_as_errors();
     const Outcome outcome = run_verdict(fin, fout, fok);
     if (outcome.verdict == Verdict::checker_fault) {
-        write_fault(outcome, test_file_name(outcome.fault_on));
+        write_fault(outcome, path_of(kTestPaths, outcome.fault_on));
         return 1;
     }
     return write_verdict(outcome.verdict) ? 0 : 1;

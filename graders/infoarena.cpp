@@ -27,7 +27,7 @@ int main(int argc, char** argv)
     if (const auto answered = start_adapter(argc, argv, "checker-infoarena", kUsage))
         return *answered;
     // Like the legacy checker, it takes no arguments and heeds none.
-    const TestPaths paths{kInputFile.name, kOutputFile.name, kReferenceFile.name};
+    const TestPaths& paths = kTestPaths;
     const Outcome o = grade_paths(paths, input, output, reference);
     if (judged(o.verdict) == Judged::judge_fault) {
         write_message(judge_fault_text(o, paths));

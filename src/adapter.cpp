@@ -49,19 +49,6 @@ Outcome grade_standard_input(const TestPaths& paths, TextModeStream& in, TextMod
     return run_verdict(in, out, ok, rules);
 }
 
-static const char* path_of(const TestPaths& paths, Role role)
-{
-    switch (role) {
-    case Role::input:
-        return paths.input;
-    case Role::output:
-        return paths.output;
-    case Role::reference:
-        return paths.reference;
-    }
-    return paths.input;
-}
-
 std::string judge_fault_text(const Outcome& outcome, const TestPaths& paths)
 {
     switch (outcome.verdict) {

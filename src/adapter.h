@@ -21,14 +21,6 @@ enum class Judged { accepted, wrong, presentation, judge_fault };
 // elsewhere.
 Judged judged(Verdict verdict);
 
-// A test's three files as the grader names them, relative to the working
-// directory or absolute.
-struct TestPaths {
-    const char* input;
-    const char* output;
-    const char* reference;
-};
-
 // When the reference must open: where a line is compared (the task's rule),
 // or always (a protocol that fails a test whose answer file cannot be
 // opened, whatever its count).

@@ -130,15 +130,15 @@ bool write_fault(const Outcome& outcome, const char* name)
     return platform::write_stderr(line, n);
 }
 
-const char* test_file_name(Role role)
+const char* path_of(const TestPaths& paths, Role role)
 {
     switch (role) {
     case Role::input:
-        return kInputFile.name;
+        return paths.input;
     case Role::output:
-        return kOutputFile.name;
+        return paths.output;
     case Role::reference:
-        return kReferenceFile.name;
+        return paths.reference;
     }
-    return kInputFile.name;
+    return paths.input;
 }

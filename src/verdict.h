@@ -76,8 +76,18 @@ Outcome run_verdict(TextModeStream& in, TextModeStream& out, TextModeStream& ok,
 // Writes the verdict text to standard output, in full. False if it could not.
 bool write_verdict(Verdict verdict);
 
-// The fixed name of the file in each role.
-const char* test_file_name(Role role);
+// A test's three files as they are named: fixed in the test's directory,
+// or as a grader passes them (relative to the working directory, or
+// absolute).
+struct TestPaths {
+    const char* input;
+    const char* output;
+    const char* reference;
+};
+inline constexpr TestPaths kTestPaths{kInputFile.name, kOutputFile.name, kReferenceFile.name};
+
+// The name of the file in a role.
+const char* path_of(const TestPaths& paths, Role role);
 
 // Writes fault_text() to standard error. False if it could not.
 bool write_fault(const Outcome& outcome, const char* name);

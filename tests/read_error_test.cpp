@@ -42,7 +42,7 @@ protected:
 TEST_F(ReadError, IsACheckerFaultOnTheFileItHappenedOn)
 {
     for (const Role role : {Role::input, Role::output, Role::reference}) {
-        SCOPED_TRACE(test_file_name(role));
+        SCOPED_TRACE(path_of(kTestPaths, role));
         s = std::make_unique<Streams>();
         put(s->in, "in", "1 1\n", role == Role::input);
         put(s->out, "out", "ab\n", role == Role::output);

@@ -44,7 +44,7 @@ int main(int argc, char** argv)
     const Outcome o = run_verdict(in, out, ok);
     // As the checker: no verdict, and the cause for the judges.
     if (o.verdict == Verdict::checker_fault) {
-        write_fault(o, test_file_name(o.fault_on));
+        write_fault(o, path_of(kTestPaths, o.fault_on));
         return 1;
     }
     const std::string text = std::string(verdict_text(o.verdict)) + "\n" + explanation(o, out);
