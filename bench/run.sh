@@ -3,6 +3,9 @@
 #
 #   bench/run.sh [--quick] [--checker PATH] [--cpu N]
 #
+# PATH is the checker of a build tree (default: build/checker), which has
+# the bench's checker-paths beside it.
+#
 # Two floors anchor the figures. The read floor (read_floor.c) reads the
 # output and the reference through 128 KiB buffers until both end: the
 # kernel's copy out of the page cache, which no checker that reads with
@@ -39,7 +42,12 @@ while [ $# -gt 0 ]; do
 done
 [ -x "$checker" ] || { echo "no checker at $checker: build it first" >&2; exit 2; }
 paths=$(dirname "$checker")/checker-paths
-[ -x "$paths" ] || { echo "no checker-paths beside $checker: build it first" >&2; exit 2; }
+# The bench's own program, built beside the checker and never installed: an
+# installed checker cannot be measured, a build tree's can.
+[ -x "$paths" ] || {
+  echo "no checker-paths beside $checker: the bench needs a build tree's checker (an installed one has none)" >&2
+  exit 2
+}
 for tool in hyperfine cc cmp cmake python3 /usr/bin/time; do
   command -v "$tool" >/dev/null || { echo "bench needs $tool" >&2; exit 2; }
 done
