@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -344,16 +345,24 @@ INSTANTIATE_TEST_SUITE_P(
                    "usage: checker-kattis INPUT JUDGE_ANSWER FEEDBACK_DIR [ARGS...] < TEAM_OUTPUT\n", "", 0}),
     by_name);
 
+// The example problem package's tests, by their input files.
+std::vector<std::string> package_inputs()
+{
+    std::vector<std::string> inputs;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(EXAMPLE_PACKAGE "/data"))
+        if (e.path().extension() == ".in")
+            inputs.push_back(e.path().string());
+    std::sort(inputs.begin(), inputs.end());
+    return inputs;
+}
+
 // The example problem package: each test's answer, given as a team's
 // output on standard input the way the grader's tools check answers
 // (redirected from the answer file itself), is accepted.
 TEST(KattisPackage, AcceptsEachAnswer)
 {
     namespace fs = std::filesystem;
-    std::vector<std::string> inputs;
-    for (const auto& e : fs::recursive_directory_iterator(EXAMPLE_PACKAGE "/data"))
-        if (e.path().extension() == ".in")
-            inputs.push_back(e.path().string());
+    const std::vector<std::string> inputs = package_inputs();
     ASSERT_FALSE(inputs.empty());
     for (const auto& in : inputs) {
         const std::string ans = fs::path(in).replace_extension(".ans").string();
@@ -364,6 +373,114 @@ TEST(KattisPackage, AcceptsEachAnswer)
             with_stdin(args({in, ans, dir.path() + "/feedback"}), Stdin::from_file(ans)));
         EXPECT_EQ(r.status, 42) << in << ": " << r.err;
         EXPECT_EQ(harness::read_file(dir.path() + "/feedback/judgemessage.txt"), "10 Corect!!!\n") << in;
+    }
+}
+
+// The program the build made from one of the package's sources.
+std::string package_program(const std::filesystem::path& source)
+{
+    return (std::filesystem::path(PACKAGE_PROGRAMS) / std::filesystem::relative(source, EXAMPLE_PACKAGE))
+        .replace_extension()
+        .string();
+}
+const std::string kInputValidator = package_program(EXAMPLE_PACKAGE "/input_validators/quillbridge.cpp");
+
+// The input validator takes each of the package's test inputs (exit 42).
+TEST(KattisPackage, InputValidatorTakesEachInput)
+{
+    const std::vector<std::string> inputs = package_inputs();
+    ASSERT_FALSE(inputs.empty());
+    for (const auto& in : inputs) {
+        harness::TempDir dir;
+        const harness::Result r = harness::run(kInputValidator, dir.path(), with_stdin({}, Stdin::from_file(in)));
+        EXPECT_EQ(r.status, 42) << in << ": " << r.err;
+    }
+}
+
+// ... and refuses (exit 43, the reason on stderr) an input that breaks
+// one rule of the format.
+struct ValidatorRow {
+    const char* name;
+    std::string input;
+    std::string stderr_bytes;
+};
+void PrintTo(const ValidatorRow& row, std::ostream* os) { *os << row.name; }
+
+class InputValidator : public ::testing::TestWithParam<ValidatorRow> {};
+
+TEST_P(InputValidator, RefusesABrokenRule)
+{
+    harness::TempDir dir;
+    const harness::Result r =
+        harness::run(kInputValidator, dir.path(), with_stdin({}, Stdin::piped(GetParam().input)));
+    EXPECT_EQ(r.status, 43) << harness::escape(GetParam().input);
+    EXPECT_EQ(r.err, GetParam().stderr_bytes);
+}
+
+// Five words of 19 letters and one of 20, one space apart: 100 characters.
+const std::string kWords100 = std::string(20, 'a') + (" " + std::string(19, 'b')) + (" " + std::string(19, 'c')) +
+                              (" " + std::string(19, 'd')) + (" " + std::string(19, 'e'));
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, InputValidator,
+    ::testing::Values(
+        ValidatorRow{"no_line_end_at_the_end", "1 1\nab\n1 1", "byte 10: expected the end of the line\n"},
+        ValidatorRow{"lone_cr", "1 0\rab\n", "byte 4: expected the end of the line\n"},
+        ValidatorRow{"empty_line_after_the_end", "1 0\nab\n\n", "byte 7: expected the end of the input\n"},
+        ValidatorRow{"leading_zero", "01 0\nab\n", "byte 0: n has a leading zero\n"},
+        ValidatorRow{"no_words", "0 0\n\n", "byte 1: n is below 1\n"},
+        ValidatorRow{"too_many_questions", "1 1001\nab\n", "byte 6: q is above 1000\n"},
+        ValidatorRow{"two_spaces", "2 0\nab  cd\n", "byte 7: expected a word of 1 to 20 letters a-z\n"},
+        ValidatorRow{"space_at_line_end", "1 0\nab \n", "byte 6: expected the end of the line\n"},
+        ValidatorRow{"capital_letter", "1 0\nAb\n", "byte 4: expected a word of 1 to 20 letters a-z\n"},
+        ValidatorRow{"word_of_21_letters", "1 0\n" + std::string(21, 'a') + "\n",
+                     "byte 25: expected a word of 1 to 20 letters a-z\n"},
+        ValidatorRow{"fewer_words_than_n", "3 0\nab cd\n", "byte 9: expected one space\n"},
+        ValidatorRow{"r_before_l", "2 1\nab cd\n2 1\n", "byte 13: r is below 2\n"},
+        ValidatorRow{"r_past_the_row", "2 1\nab cd\n1 3\n", "byte 13: r is above 2\n"},
+        ValidatorRow{"fewer_questions_than_q", "2 2\nab cd\n1 2\n", "byte 14: expected l\n"},
+        ValidatorRow{"answer_of_100_characters", "5 1\n" + kWords100 + "\n1 5\n",
+                     "byte 109: the words l to r are more than 99 characters long\n"}),
+    by_name);
+
+// The package's submissions judged as its grader judges them: each one,
+// built, runs on each test's input, and checker-kattis judges what it
+// wrote. One in accepted/ is accepted (42) on every test, one in
+// wrong_answer/ rejected (43) on one at least; no run is a judge error.
+TEST(KattisPackage, JudgesEachSubmissionAsItsFolderSays)
+{
+    namespace fs = std::filesystem;
+    const std::vector<std::string> inputs = package_inputs();
+    ASSERT_FALSE(inputs.empty());
+    for (const std::string folder : {"accepted", "wrong_answer"}) {
+        std::vector<fs::path> sources;
+        for (const auto& e : fs::directory_iterator(EXAMPLE_PACKAGE "/submissions/" + folder))
+            sources.push_back(e.path());
+        ASSERT_FALSE(sources.empty()) << folder;
+        for (const auto& source : sources) {
+            int rejected = 0;
+            std::string seen;
+            for (const auto& in : inputs) {
+                const std::string ans = fs::path(in).replace_extension(".ans").string();
+                harness::TempDir dir;
+                harness::make(dir.path(), "feedback", File::dir());
+                const harness::Result team =
+                    harness::run(package_program(source), dir.path(), with_stdin({}, Stdin::from_file(in)));
+                ASSERT_EQ(team.status, 0) << source << " on " << in << ": " << team.err;
+                harness::write_file(dir.path() + "/team.out", team.out);
+                const harness::Result r = harness::run(
+                    CHECKER_KATTIS, dir.path(),
+                    with_stdin(args({in, ans, dir.path() + "/feedback"}), Stdin::from_file(dir.path() + "/team.out")));
+                ASSERT_TRUE(r.status == 42 || r.status == 43) << source << " on " << in << ": " << r.err;
+                rejected += r.status == 43;
+                seen += "  " + in + ": " + std::to_string(r.status) + ", " +
+                        harness::escape(harness::read_file(dir.path() + "/feedback/judgemessage.txt")) + "\n";
+            }
+            if (folder == "accepted")
+                EXPECT_EQ(rejected, 0) << source << "\n" << seen;
+            else
+                EXPECT_GT(rejected, 0) << source << "\n" << seen;
+        }
     }
 }
 
