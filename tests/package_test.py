@@ -4,7 +4,11 @@ temporary directory, dpkg-deb unpacks it there (nothing is installed on the
 machine), and the unpacked programs grade the sample test.
 
     package_test.py --cpack CPACK --config CPackConfig.cmake --dpkg-deb DPKG_DEB
-                    --version VERSION --arch ARCH --examples DIR [--static]
+                    --version VERSION --arch ARCH --examples DIR --docs DIR [--static]
+                    [--lintian LINTIAN]
+
+Where lintian is given, the package must pass `lintian --pedantic` with no
+error and no warning: only the overrides it carries, each with its reason.
 """
 
 import argparse
@@ -23,7 +27,10 @@ ADAPTERS = ["checker-cms", "checker-kattis", "checker-testlib", "checker-infoare
 COMPILED = ["checker", "checker-explain"] + ADAPTERS
 PROGRAMS = [f"quillbridge-{p}" for p in COMPILED + ["check-tests"]]
 SINGLE_FILES = [f"{p}.cpp" for p in COMPILED]
-DOCS = ["README.md", "LICENSE", "CHANGELOG.md", "copyright"]
+# The licence once, as copyright; a native package's changelog.gz.
+DOCS = ["README.md", "CHANGELOG.md", "copyright", "changelog.gz"]
+MAN_DIR = "./usr/share/man/man1"
+OVERRIDES = f"./usr/share/lintian/overrides/{PACKAGE}"
 # The programs that answer --version, by the name they give in it.
 VERSIONED = {f"quillbridge-{p}": p for p in ["checker-explain", "check-tests"] + ADAPTERS}
 
@@ -40,10 +47,14 @@ def run(argv, cwd=None):
     return subprocess.run(argv, cwd=cwd, capture_output=True, timeout=120)
 
 
-def expected_entries():
+def expected_entries(docs):
     files = {f"./usr/bin/{p}": "-rwxr-xr-x" for p in PROGRAMS}
+    files.update({f"{MAN_DIR}/{p}.1.gz": "-rw-r--r--" for p in PROGRAMS})
     files.update({f"./usr/share/{PACKAGE}/{f}": "-rw-r--r--" for f in SINGLE_FILES})
     files.update({f"./usr/share/doc/{PACKAGE}/{d}": "-rw-r--r--" for d in DOCS})
+    files.update({f"./usr/share/doc/{PACKAGE}/docs/{d}": "-rw-r--r--"
+                  for d in os.listdir(docs) if d.endswith(".md")})
+    files[OVERRIDES] = "-rw-r--r--"
     dirs = set()
     for path in files:
         parent = os.path.dirname(path)
@@ -77,6 +88,21 @@ def grade(program, example, scratch, want):
     return test
 
 
+def lint(lintian, deb):
+    """No error and no warning (pedantic, info and experimental tags shown
+    too); an override must come with its reason and be used."""
+    # The tags are judged here: lintian fails a run that shows overrides.
+    r = run([lintian, "--pedantic", "--display-info", "--display-experimental", "--show-overrides",
+             "--fail-on", "none", deb])
+    lines = r.stdout.decode().splitlines()
+    tags = [line for line in lines if re.match(r"^[EW]: ", line)]
+    check(r.returncode == 0 and not tags,
+          f"lintian (status {r.returncode}): " + "\n".join(tags + [r.stderr.decode()]))
+    overridden = [line for line in lines if line.startswith("O: ")]
+    check(overridden and all(line.split()[2] == "statically-linked-binary" for line in overridden),
+          f"lintian overrides used: {overridden}, want statically-linked-binary only")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--cpack", required=True)
@@ -85,7 +111,9 @@ def main():
     parser.add_argument("--version", required=True)
     parser.add_argument("--arch", required=True)
     parser.add_argument("--examples", required=True)
+    parser.add_argument("--docs", required=True)
     parser.add_argument("--static", action="store_true")
+    parser.add_argument("--lintian")
     args = parser.parse_args()
 
     with tempfile.TemporaryDirectory(prefix="package-test-") as tmp:
@@ -121,7 +149,16 @@ def main():
             check(depends == [python3],
                   f"Depends: {fields['Depends']!r}; the static programs need nothing but check-tests' python3")
 
-        want, got = expected_entries(), listed_entries(args.dpkg_deb, deb)
+        want, got = expected_entries(args.docs), listed_entries(args.dpkg_deb, deb)
+        # Whatever else the lists say: every program its man page, and no
+        # man page without its program.
+        programs = {os.path.basename(p) for p in got if p.startswith("./usr/bin/") and not p.endswith("/")}
+        pages = {os.path.basename(p)[:-len(".1.gz")] for p in got if p.startswith(MAN_DIR + "/")
+                 and p.endswith(".1.gz")}
+        for program in sorted(programs - pages):
+            check(False, f"{program} has no man page in the package (man/NAME.1 in the source)")
+        for page in sorted(pages - programs):
+            check(False, f"the man page {page}.1 names no program of the package")
         for path in sorted(set(want) - set(got)):
             check(False, f"the package lacks {path}")
         for path in sorted(set(got) - set(want)):
@@ -147,6 +184,9 @@ def main():
             line = f"{name} quillbridge-checker {args.version}\n".encode()
             check((r.stdout, r.returncode) == (line, 0),
                   f"{program} --version: {r.stdout!r} status {r.returncode}, want {line!r}")
+
+        if args.lintian:
+            lint(args.lintian, deb)
 
         # check-tests grades with the checker beside it, the unpacked one.
         check_tests = os.path.join(bin_dir, "quillbridge-check-tests")
