@@ -70,11 +70,45 @@ std::string judge_fault_text(const Outcome& outcome, const TestPaths& paths)
 std::optional<int> start_adapter(int argc, char** argv, const char* name, const char* usage)
 {
     platform::keep_failed_writes_as_errors();
+    name_program(argc, argv, name);
     if (version_requested(argc, argv))
-        return print_version(name);
+        return print_version(program_name().c_str());
     if (help_requested(argc, argv))
         return print_usage(usage);
     return std::nullopt;
+}
+
+namespace {
+// The program's name in the build (its usage lines begin with it), and the
+// name it was called by.
+std::string g_build_name;
+std::string g_called_name;
+}  // namespace
+
+void name_program(int argc, char** argv, const char* name)
+{
+    g_build_name = g_called_name = name;
+    if (argc < 1 || argv[0] == nullptr)
+        return;
+    std::string called = argv[0];
+    const size_t slash = called.find_last_of("/\\");
+    if (slash != std::string::npos)
+        called.erase(0, slash + 1);
+    const size_t dot = called.size() >= 4 ? called.size() - 4 : 0;
+    if (dot > 0 && (called.compare(dot, 4, ".exe") == 0 || called.compare(dot, 4, ".EXE") == 0))
+        called.erase(dot);
+    if (!called.empty())
+        g_called_name = called;
+}
+
+const std::string& program_name() { return g_called_name; }
+
+std::string called_usage(const char* usage)
+{
+    const size_t n = g_build_name.size();
+    if (n > 0 && std::strncmp(usage, g_build_name.c_str(), n) == 0)
+        return g_called_name + (usage + n);
+    return usage;
 }
 
 bool version_requested(int argc, char** argv) { return argc == 2 && std::strcmp(argv[1], "--version") == 0; }
@@ -86,13 +120,13 @@ int print_version(const char* name)
 
 bool help_requested(int argc, char** argv) { return argc == 2 && std::strcmp(argv[1], "--help") == 0; }
 
-int print_usage(const char* line) { return write_out(std::string("usage: ") + line + "\n") ? 0 : 1; }
+int print_usage(const char* line) { return write_out("usage: " + called_usage(line) + "\n") ? 0 : 1; }
 
 bool write_out(const std::string& text) { return platform::write_stdout(text.data(), text.size()); }
 
 bool write_err(const std::string& text) { return platform::write_stderr(text.data(), text.size()); }
 
-void write_usage(const char* line) { write_err(std::string("usage: ") + line + "\n"); }
+void write_usage(const char* line) { write_err("usage: " + called_usage(line) + "\n"); }
 
 std::string xml_escaped(const std::string& text)
 {

@@ -50,6 +50,16 @@ std::string judge_fault_text(const Outcome& outcome, const TestPaths& paths);
 // on.
 std::optional<int> start_adapter(int argc, char** argv, const char* name, const char* usage);
 
+// The name the program was called by: argv[0]'s base name, without ".exe",
+// so that an installed copy (quillbridge-checker-cms) names itself in its
+// version and usage lines; `name`, its name in the build, where argv[0] has
+// none. start_adapter sets it; program_name is "" before.
+void name_program(int argc, char** argv, const char* name);
+const std::string& program_name();
+// A usage line (or text) that begins with the build name, with the name the
+// program was called by in its place.
+std::string called_usage(const char* usage);
+
 // A sole `--version` argument.
 bool version_requested(int argc, char** argv);
 // Writes "NAME quillbridge-checker VERSION" and a line end to standard

@@ -615,4 +615,63 @@ INSTANTIATE_TEST_SUITE_P(
                    "", 0}),
     by_name);
 
+// ---------------------------------------------------------------------------
+// A copy under another name, as installed (quillbridge-checker-cms), gives
+// that name in its version and usage lines; the build's copy its own (the
+// tables above). Each row copies the program into the run's directory.
+
+struct NamedRow {
+    const char* name;
+    const char* program;
+    std::string called;  // the copy's name, ".exe" added for a Windows program
+    std::vector<std::string> args;
+    std::string stdout_bytes;
+    std::string stderr_bytes;
+    int status;
+};
+
+void PrintTo(const NamedRow& row, std::ostream* os) { *os << row.name; }
+
+class InstalledName : public ::testing::TestWithParam<NamedRow> {};
+
+TEST_P(InstalledName, IsTheNameItWasCalledBy)
+{
+    const NamedRow& row = GetParam();
+    harness::TempDir dir;
+    const std::string program = row.program;
+    const bool exe = program.size() > 4 && program.compare(program.size() - 4, 4, ".exe") == 0;
+    const std::string copy = dir.path() + "/" + row.called + (exe ? ".exe" : "");
+    std::filesystem::copy_file(program, copy);
+    const harness::Result r = harness::run(copy, dir.path(), row.args);
+    EXPECT_EQ(r.out, row.stdout_bytes);
+    EXPECT_EQ(r.err, row.stderr_bytes);
+    EXPECT_EQ(r.status, row.status);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, InstalledName,
+    ::testing::Values(
+        NamedRow{"cms_version", CHECKER_CMS, "quillbridge-checker-cms", {"--version"},
+                 "quillbridge-checker-cms quillbridge-checker 1.0.0\n", "", 0},
+        NamedRow{"cms_help", CHECKER_CMS, "quillbridge-checker-cms", {"--help"},
+                 "usage: quillbridge-checker-cms INPUT CORRECT_OUTPUT CONTESTANT_OUTPUT\n", "", 0},
+        NamedRow{"cms_too_few_arguments", CHECKER_CMS, "quillbridge-checker-cms", {"quillbridge.in"}, "",
+                 "usage: quillbridge-checker-cms INPUT CORRECT_OUTPUT CONTESTANT_OUTPUT\n", 1},
+        // A name of the grader's own choosing, as a grader that compiles the
+        // single file gives it.
+        NamedRow{"kattis_as_validator", CHECKER_KATTIS, "validator", {"--help"},
+                 "usage: validator INPUT JUDGE_ANSWER FEEDBACK_DIR [ARGS...] < TEAM_OUTPUT\n", "", 0},
+        NamedRow{"kattis_no_feedback_dir", CHECKER_KATTIS, "quillbridge-checker-kattis",
+                 {"quillbridge.in", "quillbridge.ok"}, "",
+                 "usage: quillbridge-checker-kattis INPUT JUDGE_ANSWER FEEDBACK_DIR [ARGS...] < TEAM_OUTPUT\n", 1},
+        NamedRow{"testlib_version", CHECKER_TESTLIB, "quillbridge-checker-testlib", {"--version"},
+                 "quillbridge-checker-testlib quillbridge-checker 1.0.0\n", "", 0},
+        NamedRow{"testlib_too_few_arguments", CHECKER_TESTLIB, "quillbridge-checker-testlib", {"a", "b"}, "",
+                 "usage: quillbridge-checker-testlib INPUT OUTPUT ANSWER [RESULT_FILE [-appes]]\n", 3},
+        NamedRow{"infoarena_help", CHECKER_INFOARENA, "quillbridge-checker-infoarena", {"--help"},
+                 "usage: quillbridge-checker-infoarena, run in the test's directory (quillbridge.in, "
+                 "quillbridge.out, quillbridge.ok)\n",
+                 "", 0}),
+    [](const auto& row) { return std::string(row.param.name); });
+
 }  // namespace

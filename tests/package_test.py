@@ -31,8 +31,8 @@ SINGLE_FILES = [f"{p}.cpp" for p in COMPILED]
 DOCS = ["README.md", "CHANGELOG.md", "copyright", "changelog.gz"]
 MAN_DIR = "./usr/share/man/man1"
 OVERRIDES = f"./usr/share/lintian/overrides/{PACKAGE}"
-# The programs that answer --version, by the name they give in it.
-VERSIONED = {f"quillbridge-{p}": p for p in ["checker-explain", "check-tests"] + ADAPTERS}
+# The programs that answer --version; each gives its installed name in it.
+VERSIONED = [f"quillbridge-{p}" for p in ["checker-explain", "check-tests"] + ADAPTERS]
 
 failures = []
 
@@ -179,9 +179,9 @@ def main():
             tag = f"quillbridge-checker {args.version}".encode()
             check(tag in f.read(), f"the packaged checker does not carry {tag!r}")
 
-        for program, name in VERSIONED.items():
+        for program in VERSIONED:
             r = run([os.path.join(bin_dir, program), "--version"])
-            line = f"{name} quillbridge-checker {args.version}\n".encode()
+            line = f"{program} quillbridge-checker {args.version}\n".encode()
             check((r.stdout, r.returncode) == (line, 0),
                   f"{program} --version: {r.stdout!r} status {r.returncode}, want {line!r}")
 

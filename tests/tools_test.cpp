@@ -211,6 +211,9 @@ struct UsageRow {
     int status;
     std::string err;
     bool whole = false;
+    // Run a copy by this name, as installed (quillbridge-checker-explain),
+    // in the run's directory.
+    std::string called = "";
 };
 
 void PrintTo(const UsageRow& row, std::ostream* os) { *os << row.name; }
@@ -221,7 +224,14 @@ TEST_P(Usage, SaysHowToRunIt)
 {
     const UsageRow& row = GetParam();
     harness::TempDir dir;
-    const harness::Result r = harness::run(row.program, dir.path(), row.args);
+    std::string program = row.program;
+    if (!row.called.empty()) {
+        const bool exe = program.size() > 4 && program.compare(program.size() - 4, 4, ".exe") == 0;
+        const std::string copy = dir.path() + "/" + row.called + (exe ? ".exe" : "");
+        fs::copy_file(program, copy);
+        program = copy;
+    }
+    const harness::Result r = harness::run(program, dir.path(), row.args);
     if (row.whole || row.out.empty())
         EXPECT_EQ(r.out, row.out);
     else
@@ -248,6 +258,16 @@ std::vector<UsageRow> usage_rows()
         {"check_tests_without_a_path", CHECK_TESTS, {}, "", 2, "usage: check-tests [--checker PATH] PATH...\n"},
         {"check_tests_source_copy_has_no_version", SOURCE_CHECK_TESTS, {"--version"}, "", 2,
          "check-tests: this is the source copy, which has no version"},
+        // Installed copies name themselves.
+        {"explain_installed_version", EXPLAIN_PATH, {"--version"},
+         "quillbridge-checker-explain quillbridge-checker " + version + "\n", 0, "", true,
+         "quillbridge-checker-explain"},
+        {"explain_installed_unknown_argument", EXPLAIN_PATH, {"x"}, "", 2,
+         "usage: quillbridge-checker-explain [--help | --version]\n", false, "quillbridge-checker-explain"},
+        {"check_tests_installed_version", CHECK_TESTS, {"--version"},
+         "quillbridge-check-tests quillbridge-checker " + version + "\n", 0, "", true, "quillbridge-check-tests"},
+        {"check_tests_installed_help", CHECK_TESTS, {"--help"}, "usage: quillbridge-check-tests [--checker PATH] PATH...\n",
+         0, "", false, "quillbridge-check-tests"},
     };
 #ifdef FUZZ_REPLAY
     rows.push_back({"fuzz_replay_without_inputs", FUZZ_REPLAY, {}, "", 2, "usage: fuzz_checker FILE_OR_DIRECTORY...\n"});

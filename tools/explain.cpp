@@ -15,13 +15,13 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: checker-explain [--help | --version]\n"
+    "checker-explain [--help | --version]\n"
     "Run in a test's directory, after the contestant's program: grades quillbridge.out\n"
     "against quillbridge.ok for the count in quillbridge.in, exactly as checker does,\n"
     "prints the verdict on the first line and, where a line decided it, that line's\n"
     "number and both lines as read (escaped, cut around the first difference).\n"
     "Exit status: 0 when the verdict was written, 1 when none could be (the cause is\n"
-    "on standard error), 2 on a usage error.\n";
+    "on standard error), 2 on a usage error.";
 
 }  // namespace
 
@@ -30,12 +30,13 @@ int main(int argc, char** argv)
     // Before anything is written: a closed pipe must end it with status 1,
     // not a signal.
     platform::keep_failed_writes_as_errors();
+    name_program(argc, argv, "checker-explain");
     if (version_requested(argc, argv))
-        return print_version("checker-explain");
+        return print_version(program_name().c_str());
     if (help_requested(argc, argv))
-        return write_out(kUsage) ? 0 : 1;
+        return print_usage(kUsage);
     if (argc > 1) {
-        write_err(kUsage);
+        write_usage(kUsage);
         return 2;
     }
     TextModeStream in(kInputFile.name, kInputFile.links);
