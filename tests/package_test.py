@@ -47,14 +47,15 @@ def run(argv, cwd=None):
     return subprocess.run(argv, cwd=cwd, capture_output=True, timeout=120)
 
 
-def expected_entries(docs):
+def expected_entries(docs, static):
     files = {f"./usr/bin/{p}": "-rwxr-xr-x" for p in PROGRAMS}
     files.update({f"{MAN_DIR}/{p}.1.gz": "-rw-r--r--" for p in PROGRAMS})
     files.update({f"./usr/share/{PACKAGE}/{f}": "-rw-r--r--" for f in SINGLE_FILES})
     files.update({f"./usr/share/doc/{PACKAGE}/{d}": "-rw-r--r--" for d in DOCS})
     files.update({f"./usr/share/doc/{PACKAGE}/docs/{d}": "-rw-r--r--"
                   for d in os.listdir(docs) if d.endswith(".md")})
-    files[OVERRIDES] = "-rw-r--r--"
+    if static:
+        files[OVERRIDES] = "-rw-r--r--"
     dirs = set()
     for path in files:
         parent = os.path.dirname(path)
@@ -88,9 +89,9 @@ def grade(program, example, scratch, want):
     return test
 
 
-def lint(lintian, deb):
+def lint(lintian, deb, static):
     """No error and no warning (pedantic, info and experimental tags shown
-    too); an override must come with its reason and be used."""
+    too); a static build's one override used, a dynamic build's none."""
     # The tags are judged here: lintian fails a run that shows overrides.
     r = run([lintian, "--pedantic", "--display-info", "--display-experimental", "--show-overrides",
              "--fail-on", "none", deb])
@@ -99,8 +100,11 @@ def lint(lintian, deb):
     check(r.returncode == 0 and not tags,
           f"lintian (status {r.returncode}): " + "\n".join(tags + [r.stderr.decode()]))
     overridden = [line for line in lines if line.startswith("O: ")]
-    check(overridden and all(line.split()[2] == "statically-linked-binary" for line in overridden),
-          f"lintian overrides used: {overridden}, want statically-linked-binary only")
+    if static:
+        check(overridden and all(line.split()[2] == "statically-linked-binary" for line in overridden),
+              f"lintian overrides used: {overridden}, want statically-linked-binary only")
+    else:
+        check(not overridden, f"lintian overrides used in a dynamic build's package: {overridden}")
 
 
 def main():
@@ -149,7 +153,7 @@ def main():
             check(depends == [python3],
                   f"Depends: {fields['Depends']!r}; the static programs need nothing but check-tests' python3")
 
-        want, got = expected_entries(args.docs), listed_entries(args.dpkg_deb, deb)
+        want, got = expected_entries(args.docs, args.static), listed_entries(args.dpkg_deb, deb)
         # Whatever else the lists say: every program its man page, and no
         # man page without its program.
         programs = {os.path.basename(p) for p in got if p.startswith("./usr/bin/") and not p.endswith("/")}
@@ -186,7 +190,7 @@ def main():
                   f"{program} --version: {r.stdout!r} status {r.returncode}, want {line!r}")
 
         if args.lintian:
-            lint(args.lintian, deb)
+            lint(args.lintian, deb, args.static)
 
         # check-tests grades with the checker beside it, the unpacked one.
         check_tests = os.path.join(bin_dir, "quillbridge-check-tests")
