@@ -302,6 +302,17 @@ std::vector<std::wstring> split_command_line(const wchar_t* p)
     }
 }
 
+// After a read of no bytes, which is the end of a disk file: whether `h` is
+// a pipe that its writer still holds, so that it was a write of no bytes
+// (an empty message) and more may come. A pipe whose writer has gone is
+// broken; one that cannot tell (Wine's view of a Unix pipe, whose end reads
+// as no bytes) is taken at its word.
+bool still_open_pipe(HANDLE h)
+{
+    DWORD available = 0;
+    return GetFileType(h) == FILE_TYPE_PIPE && PeekNamedPipe(h, nullptr, 0, nullptr, &available, nullptr);
+}
+
 std::vector<std::string> utf8_words;
 std::vector<char*> utf8_argv;
 
@@ -393,9 +404,7 @@ ptrdiff_t read(Handle file, char* buf, size_t n, Error& error)
     for (;;) {
         DWORD got = 0;
         if (ReadFile(as_handle(file), buf, want, &got, nullptr)) {
-            // No bytes: the end of a disk file; on a pipe, a write of no
-            // bytes (an empty message), after which more may come.
-            if (got > 0 || want == 0 || GetFileType(as_handle(file)) != FILE_TYPE_PIPE)
+            if (got > 0 || want == 0 || !still_open_pipe(as_handle(file)))
                 return static_cast<ptrdiff_t>(got);
             continue;
         }
