@@ -233,10 +233,11 @@ INSTANTIATE_TEST_SUITE_P(
         AdapterRow{"output_a_console_input_name", two_lines(File::none()),
                    args({"quillbridge.in", "quillbridge.ok", "CONIN$"}), "0.0\n", "Nu exista fisier de iesire!\n",
                    0},
-        // Names outside any ANSI code page, of a directory and of a file.
+        // Names outside any ANSI code page, of a directory and of a file,
+        // with a blank, which the command line quotes.
         AdapterRow{"names_in_japanese", two_lines(File::none()),
-                   args({"quillbridge.in", "quillbridge.ok", "{dir}/試験/出力.txt"}), "1.0\n", "Corect!!!\n", 0, {},
-                   {{"試験", File::dir()}, {"試験/出力.txt", of("ab\ncd\n")}}},
+                   args({"quillbridge.in", "quillbridge.ok", "{dir}/試験 データ/出力.txt"}), "1.0\n", "Corect!!!\n", 0,
+                   {}, {{"試験 データ", File::dir()}, {"試験 データ/出力.txt", of("ab\ncd\n")}}},
         // Judge faults: exit 1, nothing on stdout.
         AdapterRow{"input_invalid", {of("1 x\n"), of("ab\n"), of("ab\n")}, kCms, "",
                    "judge fault: the input quillbridge.in is missing or does not begin with two 32-bit integers\n", 1},
