@@ -222,14 +222,14 @@ bool write_regular_file(const char* path, const char* p, size_t n, Error& error)
         return false;
     }
     struct stat st;
-    bool ok = fstat(fd, &st) == 0;
-    if (ok && !S_ISREG(st.st_mode)) {
+    const bool stated = fstat(fd, &st) == 0;
+    if (!stated || !S_ISREG(st.st_mode)) {
+        error = stated ? kNotRegular : static_cast<Error>(errno);
         ::close(fd);
-        error = kNotRegular;
         return false;
     }
     errno = 0;
-    ok = ok && ftruncate(fd, 0) == 0 && write_all(fd, p, n);
+    bool ok = ftruncate(fd, 0) == 0 && write_all(fd, p, n);
     int e = errno;
     if (::close(fd) != 0 && ok) {
         ok = false;
