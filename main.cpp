@@ -14,7 +14,8 @@
 static const char kVersionTag[] = "quillbridge-checker " CHECKER_VERSION;
 
 // Opened before main, in this order, and closed after it in the reverse
-// order.
+// order; before them, the platform layer's header has made sure that
+// standard input, output and error are open, so that none of these is one.
 TextModeStream fin(kInputFile.name, kInputFile.links);
 TextModeStream fout(kOutputFile.name, kOutputFile.links);
 TextModeStream fok(kReferenceFile.name, kReferenceFile.links);

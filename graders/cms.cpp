@@ -32,7 +32,11 @@ int main(int argc, char** argv)
         return 1;
     }
     const TestPaths paths{argv[1], argv[3], argv[2]};
-    const Outcome o = grade_paths(paths, input, contestant, correct);
+    // CMS copies the contestant's output into the checker's sandbox itself
+    // (shutil.copyfile, with its worker's umask), after checking that it
+    // exists and is no link: a copy the checker may not read is its doing.
+    const Outcome o = grade_paths(paths, input, contestant, correct, Reference::when_compared,
+                                  OutputFile::copied_by_grader);
     if (judged(o.verdict) == Judged::judge_fault) {
         write_err(judge_fault_text(o, paths) + "\n");
         return 1;

@@ -28,7 +28,10 @@ int main(int argc, char** argv)
         return *answered;
     // Like the legacy checker, it takes no arguments and heeds none.
     const TestPaths& paths = kTestPaths;
-    const Outcome o = grade_paths(paths, input, output, reference);
+    // The contestant's program wrote its output here, in place: a file it
+    // left unreadable is its own, as for the legacy checker.
+    const Outcome o = grade_paths(paths, input, output, reference, Reference::when_compared,
+                                  OutputFile::written_in_place);
     if (judged(o.verdict) == Judged::judge_fault) {
         write_message(judge_fault_text(o, paths));
         return 1;

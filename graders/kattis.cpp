@@ -44,7 +44,8 @@ int main(int argc, char** argv)
     const std::string feedback = argv[3];
     const TestPaths paths{argv[1], "standard input", argv[2]};
     // The team's output arrives on standard input, a file or a pipe, read
-    // once and forward like any other stream.
+    // once and forward like any other stream. A standard input that was
+    // closed is the grader's fault: it gave no output to grade.
     const Outcome o = grade_standard_input(paths, input, team, answer);
 
     if (judged(o.verdict) == Judged::judge_fault) {

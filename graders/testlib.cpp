@@ -65,8 +65,10 @@ int main(int argc, char** argv)
     }
     const TestPaths paths{argv[1], argv[2], argv[3]};
     // testlib fails a checker whose answer file cannot be opened, whatever
-    // the count.
-    const Outcome o = grade_paths(paths, input, output, answer, Reference::always);
+    // the count. Its graders copy the contestant's output into the
+    // checker's place (Hydro: into the sandbox as user_out), so a copy the
+    // checker may not read is theirs.
+    const Outcome o = grade_paths(paths, input, output, answer, Reference::always, OutputFile::copied_by_grader);
     const Judged j = judged(o.verdict);
     const Class c = class_of(j);
     const std::string message = j == Judged::judge_fault ? judge_fault_text(o, paths) : verdict_message(o.verdict);

@@ -2,8 +2,6 @@
 
 #include "checker_version.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 
 Judged judged(Verdict verdict)
@@ -25,7 +23,7 @@ Judged judged(Verdict verdict)
 }
 
 Outcome grade_paths(const TestPaths& paths, TextModeStream& in, TextModeStream& out, TextModeStream& ok,
-                    Reference reference)
+                    Reference reference, OutputFile output)
 {
     // The order of the legacy checker, so that a descriptor limit meets the
     // same file in every protocol.
@@ -35,6 +33,7 @@ Outcome grade_paths(const TestPaths& paths, TextModeStream& in, TextModeStream& 
     RunRules rules;
     rules.test_first = true;
     rules.reference_always = reference == Reference::always;
+    rules.output_copied_by_grader = output == OutputFile::copied_by_grader;
     return run_verdict(in, out, ok, rules);
 }
 
@@ -67,8 +66,9 @@ std::string judge_fault_text(const Outcome& outcome, const TestPaths& paths)
     }
 }
 
-std::optional<int> start_adapter(int argc, char** argv, const char* name, const char* usage)
+std::optional<int> start_adapter(int& argc, char**& argv, const char* name, const char* usage)
 {
+    platform::utf8_arguments(argc, argv);
     platform::keep_failed_writes_as_errors();
     name_program(argc, argv, name);
     if (version_requested(argc, argv))
@@ -148,22 +148,12 @@ std::string xml_escaped(const std::string& text)
 bool write_small_file(const std::string& path, const std::string& bytes, std::string& why)
 {
     const size_t n = bytes.size() < kMaxFeedback ? bytes.size() : kMaxFeedback;
-    errno = 0;
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) {
-        why = std::strerror(errno ? errno : EIO);
-        return false;
-    }
-    // A full disk may show only at the flush or the close.
-    bool ok = std::fwrite(bytes.data(), 1, n, f) == n && std::fflush(f) == 0;
-    int e = errno;
-    if (std::fclose(f) != 0 && ok) {
-        ok = false;
-        e = errno;
-    }
-    if (!ok)
-        why = std::strerror(e ? e : EIO);
-    return ok;
+    platform::Error error = 0;
+    if (platform::write_regular_file(path.c_str(), bytes.data(), n, error))
+        return true;
+    char cause[256];
+    why = platform::describe(error, cause, sizeof cause);
+    return false;
 }
 
 std::string path_in(const std::string& dir, const char* name)

@@ -26,13 +26,22 @@ Judged judged(Verdict verdict);
 // opened, whatever its count).
 enum class Reference { when_compared, always };
 
+// Who put the contestant's output at the path the adapter is given: the
+// contestant's program, writing it in place (its mode is the contestant's
+// doing: a file it may not read keeps the verdict of a missing output), or
+// the grader, copying it there (the copy's mode is the grader's: a
+// permission refused on it is a judge fault). Each adapter says which, from
+// its grader's code.
+enum class OutputFile { written_in_place, copied_by_grader };
+
 // Opens the streams by path, under the file rules of the checker (the
 // contestant's output: no link followed, a regular file, not the reference
 // itself; the grader's input and reference: links followed), and grades,
 // the test before the output: every adapter reports a broken test as a
 // judge fault, even when the output is missing too.
 Outcome grade_paths(const TestPaths& paths, TextModeStream& in, TextModeStream& out, TextModeStream& ok,
-                    Reference reference = Reference::when_compared);
+                    Reference reference = Reference::when_compared,
+                    OutputFile output = OutputFile::written_in_place);
 
 // The same with the output on standard input (a file or a pipe), which the
 // grader captured itself: any file it redirected there is the output, the
@@ -43,12 +52,14 @@ Outcome grade_standard_input(const TestPaths& paths, TextModeStream& in, TextMod
 // and what is wrong with it, or the checker's environment's cause.
 std::string judge_fault_text(const Outcome& outcome, const TestPaths& paths);
 
-// What every adapter does first: a write that fails (a closed pipe, a
+// What every adapter does first: its arguments become UTF-8 (on Windows,
+// from the UTF-16 command line), a write that fails (a closed pipe, a
 // file-size limit) stays a failed write, and a sole `--version` or
 // `--help` argument is answered with the version or the usage line. Set to
 // the exit status when it answered one of those; empty when the run goes
-// on.
-std::optional<int> start_adapter(int argc, char** argv, const char* name, const char* usage);
+// on. (Standard input, output and error are kept open by the platform
+// layer before main.)
+std::optional<int> start_adapter(int& argc, char**& argv, const char* name, const char* usage);
 
 // The name the program was called by: argv[0]'s base name, without ".exe",
 // so that an installed copy (quillbridge-checker-cms) names itself in its
@@ -88,7 +99,9 @@ std::string xml_escaped(const std::string& text);
 inline constexpr size_t kMaxFeedback = 4096;
 
 // Creates or replaces the file at `path` with `bytes` (cut to kMaxFeedback).
-// False if the file could not be written in full, with the cause in `why`.
+// False if the file could not be written in full, with the cause in `why`:
+// among others, when `path` is there and is not a regular file (a FIFO, a
+// device, a symbolic link), which is never opened so that it could block.
 bool write_small_file(const std::string& path, const std::string& bytes, std::string& why);
 
 // `name` inside directory `dir`, which may or may not end with '/'.

@@ -6,6 +6,7 @@
 #if !defined(_WIN32)
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -39,6 +40,13 @@ Opened refused(int e, bool fault)
 
 Opened refused(int e) { return refused(e, !about_the_file(e)); }
 
+Opened refused_permission(int e)
+{
+    Opened o = refused(e, false);
+    o.denied = true;
+    return o;
+}
+
 // A permission refused by open may be the file's own (it is not readable:
 // a fact about the test) or a directory's on the way to it, such as a
 // working directory that cannot be searched: then no file there can be
@@ -51,7 +59,7 @@ Opened refused_open(const char* path, Links links, int e)
     struct stat st;
     const int looked_up = links == Links::refuse ? ::lstat(path, &st) : ::stat(path, &st);
     if (looked_up == 0)
-        return refused(e);
+        return refused_permission(e);
     const int why = errno;
     return denied(why) ? refused(e, true) : refused(why);
 }
@@ -92,7 +100,49 @@ bool write_all(int fd, const char* p, size_t n)
     return true;
 }
 
+int open_retrying(const char* path, int flags, mode_t mode = 0)
+{
+    int fd;
+    do
+        fd = ::open(path, flags, mode);
+    while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+bool standard_descriptors_kept = false;
+
+// Waits until `fd` can be read (data, its end, or an error to report).
+bool wait_readable(int fd)
+{
+    pollfd p{fd, POLLIN, 0};
+    int ready;
+    do
+        ready = ::poll(&p, 1, -1);
+    while (ready < 0 && errno == EINTR);
+    return ready > 0;
+}
+
 }  // namespace
+
+void keep_standard_descriptors()
+{
+    if (standard_descriptors_kept)
+        return;
+    standard_descriptors_kept = true;
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (fcntl(fd, F_GETFD) >= 0 || errno != EBADF)
+            continue;
+        // The lowest free descriptor: this one, as the lower ones are open.
+        // Should even that fail, there is nothing safer to do than go on.
+        const int null = open_retrying("/dev/null", fd == 0 ? O_WRONLY : O_RDONLY);
+        if (null >= 0 && null != fd) {
+            dup2(null, fd);
+            ::close(null);
+        }
+    }
+}
+
+void utf8_arguments(int&, char**&) {}
 
 Opened open_regular(const char* path, Links links)
 {
@@ -101,10 +151,7 @@ Opened open_regular(const char* path, Links links)
     int flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
     if (links == Links::refuse)
         flags |= O_NOFOLLOW;
-    int fd;
-    do
-        fd = ::open(path, flags);
-    while (fd < 0 && errno == EINTR);
+    const int fd = open_retrying(path, flags);
     if (fd < 0)
         return refused_open(path, links, errno);
     return adopt_if(fd, is_regular);
@@ -119,6 +166,17 @@ Opened adopt_regular(Handle file)
 
 Opened standard_input()
 {
+    // One that no read can take bytes from (closed at the start, so now
+    // the null device for writing only, or a directory) is no stream the
+    // grader could have given.
+    struct stat st;
+    const int access = fcntl(STDIN_FILENO, F_GETFL);
+    if ((access >= 0 && (access & O_ACCMODE) == O_WRONLY) || (fstat(STDIN_FILENO, &st) == 0 && S_ISDIR(st.st_mode))) {
+        Opened o;
+        o.error = kNotReadable;
+        o.fault = true;
+        return o;
+    }
     // Whatever the grader connected, a file or a pipe, read as it comes; a
     // terminal or a device could block or never end.
     const int fd = dup(STDIN_FILENO);
@@ -133,10 +191,14 @@ ptrdiff_t read(Handle file, char* buf, size_t n, Error& error)
         const ssize_t got = ::read(static_cast<int>(file), buf, n);
         if (got >= 0)
             return got;
-        if (errno != EINTR) {
-            error = static_cast<Error>(errno);
-            return -1;
-        }
+        if (errno == EINTR)
+            continue;
+        // A pipe that its maker left non-blocking: wait for it as a
+        // blocking one would.
+        if ((errno == EAGAIN || errno == EWOULDBLOCK) && wait_readable(static_cast<int>(file)))
+            continue;
+        error = static_cast<Error>(errno);
+        return -1;
     }
 }
 
@@ -144,6 +206,38 @@ void close(Handle file)
 {
     if (file >= 0)
         ::close(static_cast<int>(file));
+}
+
+bool write_regular_file(const char* path, const char* p, size_t n, Error& error)
+{
+    // O_NONBLOCK: opening a FIFO would otherwise wait for a reader; without
+    // one it fails with ENXIO. O_NOFOLLOW: a link there is refused (ELOOP).
+    // Nothing is truncated before fstat has shown a regular file.
+    const int fd = open_retrying(path, O_WRONLY | O_CREAT | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        const int e = errno;
+        struct stat st;
+        const bool there = e == ENXIO || e == EISDIR || (e == ELOOP && ::lstat(path, &st) == 0 && S_ISLNK(st.st_mode));
+        error = there ? kNotRegular : static_cast<Error>(e);
+        return false;
+    }
+    struct stat st;
+    const bool stated = fstat(fd, &st) == 0;
+    if (!stated || !S_ISREG(st.st_mode)) {
+        error = stated ? kNotRegular : static_cast<Error>(errno);
+        ::close(fd);
+        return false;
+    }
+    errno = 0;
+    bool ok = ftruncate(fd, 0) == 0 && write_all(fd, p, n);
+    int e = errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        e = errno;
+    }
+    if (!ok)
+        error = static_cast<Error>(e ? e : EIO);
+    return ok;
 }
 
 bool write_stdout(const char* p, size_t n) { return write_all(STDOUT_FILENO, p, n); }
@@ -158,7 +252,10 @@ void keep_failed_writes_as_errors()
 
 const char* describe(Error error, char* buf, size_t n)
 {
-    std::snprintf(buf, n, "%s", std::strerror(static_cast<int>(error)));
+    if (const char* own = own_error_text(error))
+        std::snprintf(buf, n, "%s", own);
+    else
+        std::snprintf(buf, n, "%s", std::strerror(static_cast<int>(error)));
     return buf;
 }
 

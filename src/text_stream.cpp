@@ -27,6 +27,7 @@ bool TextModeStream::take(const platform::Opened& opened)
 {
     if (opened.file == platform::kNoFile) {
         fault_ = opened.fault ? (opened.error ? opened.error : 1) : 0;
+        denied_ = opened.denied ? opened.error : 0;
         return false;
     }
     file_ = opened.file;
@@ -41,7 +42,7 @@ void TextModeStream::close()
     file_ = platform::kNoFile;
     state_ = kFail;
     exhausted_ = error_ = false;
-    fault_ = 0;
+    fault_ = denied_ = 0;
     bytes_read_ = 0;
     next_read_ = kFirstRead;
     read_cap_ = kMaxRead;

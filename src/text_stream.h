@@ -50,6 +50,9 @@ public:
     bool faulted() const { return fault_ != 0; }
     platform::Error fault() const { return fault_; }
 
+    // The open was refused permission on the file itself: its code, or 0.
+    platform::Error denied() const { return denied_; }
+
     // The bounded line read: up to 99 characters of the next line into
     // `line`, NUL-terminated; the LF is taken and not stored. A line of 100
     // or more characters, a read from a stream that is not good, or a read
@@ -114,6 +117,7 @@ private:
     bool exhausted_ = false;  // a read has found the end
     bool error_ = false;      // a read has failed
     platform::Error fault_ = 0;
+    platform::Error denied_ = 0;
     platform::FileId id_;
     uint64_t bytes_read_ = 0;
     size_t next_read_ = kFirstRead;

@@ -66,6 +66,11 @@ Outcome run_verdict(TextModeStream& in, TextModeStream& out, TextModeStream& ok,
     // descriptors or memory may well be there: no verdict on it is true.
     if (out.faulted())
         return faulted(o, Role::output, out);
+    if (rules.output_copied_by_grader && out.denied()) {
+        o.fault_on = Role::output;
+        o.fault = out.denied();
+        return decided(o, Verdict::checker_fault);
+    }
     // The contestant's program writes the output file; one that is the
     // reference itself (a hard link) is not an output of its own.
     const bool no_output = out.fail() || (!rules.output_from_grader && out.same_file(ok));

@@ -68,6 +68,10 @@ struct RunRules {
     // handed over on standard input: the contestant cannot make it the
     // reference file, so whichever file the grader redirected is taken.
     bool output_from_grader = false;
+    // The grader copied the contestant's output to its path: the mode of
+    // that copy is the grader's, so a permission refused on it says
+    // nothing about the contestant's output.
+    bool output_copied_by_grader = false;
 };
 
 // Grades one test from its three opened streams.

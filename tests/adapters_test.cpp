@@ -19,6 +19,7 @@ using harness::File;
 using harness::Options;
 using harness::Stdin;
 using Files = std::vector<std::pair<std::string, std::string>>;
+using Laid = std::vector<std::pair<std::string, File>>;
 
 struct AdapterRow {
     const char* name;
@@ -28,6 +29,7 @@ struct AdapterRow {
     std::string stderr_bytes;
     int status;
     Files files = {};  // every file the run leaves besides the test's own
+    Laid more = {};    // more of the test's own files, by path in the run's directory, laid out in order
 };
 
 void PrintTo(const AdapterRow& row, std::ostream* os) { *os << row.name; }
@@ -63,6 +65,11 @@ Options dir_mode(Options o, int mode)
     o.dir_mode = mode;
     return o;
 }
+Options with_args(Options o, std::vector<std::string> a)
+{
+    o.args = std::move(a);
+    return o;
+}
 
 std::string replaced(std::string s, const std::string& dir)
 {
@@ -83,7 +90,7 @@ std::string shown(const Files& files)
 // A row that only POSIX can stage is skipped for a Windows program.
 #define SKIP_IF_POSIX_ONLY(row)                                                   \
     if (harness::target_is_windows())                                             \
-        if (const char* why = harness::posix_only((row).test, (row).run))         \
+        if (const char* why = harness::posix_only((row).test, (row).run, (row).more)) \
     GTEST_SKIP() << "POSIX only: " << why
 
 // Runs `exe` on the row in a fresh directory holding `dirs` besides the test.
@@ -94,18 +101,29 @@ harness::Result run_row(const char* exe, const AdapterRow& row, const std::vecto
     const harness::HeldOpen held(dir.path(), row.test);
     for (const auto& d : dirs)
         harness::make(dir.path(), d, File::dir());
+    for (const auto& [path, file] : row.more)
+        harness::make(dir.path(), path, file);
     Options run = row.run;
     for (auto& a : run.args)
         a = replaced(a, dir.path());
     const harness::Result r = harness::run(exe, dir.path(), run);
 
+    const auto own = [&row](const std::string& path) {
+        for (const auto& laid : row.more)
+            if (laid.first == path)
+                return true;
+        return path == "quillbridge.in" || path == "quillbridge.out" || path == "quillbridge.ok";
+    };
     Files left;
     for (auto& f : harness::files_under(dir.path()))
-        if (f.first != "quillbridge.in" && f.first != "quillbridge.out" && f.first != "quillbridge.ok")
+        if (!own(f.first))
             left.push_back(std::move(f));
     std::string argv;
     for (const auto& a : row.run.args)
         argv += " \"" + harness::escape(a) + "\"";
+    std::string laid;
+    for (const auto& [path, file] : row.more)
+        laid += "  " + harness::escape(path) + ": " + harness::describe(file) + "\n";
     EXPECT_TRUE(r.out == row.stdout_bytes && r.err == row.stderr_bytes && r.status == row.status &&
                 left == row.files)
         << "  args:" << argv << "\n"
@@ -113,6 +131,7 @@ harness::Result run_row(const char* exe, const AdapterRow& row, const std::vecto
         << "  in:  " << harness::describe(row.test.in) << "\n"
         << "  out: " << harness::describe(row.test.out) << "\n"
         << "  ok:  " << harness::describe(row.test.ok) << "\n"
+        << laid
         << "  stdout: \"" << harness::escape(r.out) << "\" (want \"" << harness::escape(row.stdout_bytes) << "\")\n"
         << "  stderr: \"" << harness::escape(r.err) << "\" (want \"" << harness::escape(row.stderr_bytes) << "\")\n"
         << "  status: " << r.status << " (want " << row.status << ")\n"
@@ -129,6 +148,14 @@ harness::Test two_lines(File out) { return {of("1 2\n"), std::move(out), of("ab\
 
 const std::string kLong = std::string(100, 'x') + "\n";
 const std::string kNoFile = "Too many open files";
+const std::string kNotRegular = "not a regular file";
+// A directory on the way to a file to write is missing.
+const std::string kNoPath = harness::target_is_windows() ? "Path not found (error 3)" : "No such file or directory";
+const std::string kNoStdin =
+    "checker fault: cannot read standard input: closed, not open for reading, or a directory\n";
+// The first read of a file takes 4096 bytes: an input whose bytes after
+// those are the answer, a line of its own.
+const std::string kInputWithAnswerAfterFirstRead = "1 1\n" + std::string(4096 - 5, 'x') + "\nab\n";
 
 // Many lines, more than a pipe holds at once.
 std::string many_lines(int n)
@@ -195,9 +222,22 @@ INSTANTIATE_TEST_SUITE_P(
                    "Corect!!!\n", 0},
         AdapterRow{"count_zero_output_missing_no_reference", {of("1 0\n"), File::none(), File::none()}, kCms,
                    "0.0\n", "Nu exista fisier de iesire!\n", 0},
-        // Permissions, as a user other than root meets them.
-        AdapterRow{"output_unreadable", two_lines(of("ab\ncd\n").with_mode(0)), dir_mode(kCms, 0755), "0.0\n",
-                   "Nu exista fisier de iesire!\n", 0},
+        // Permissions, as a user other than root meets them. CMS copies the
+        // contestant's output into place itself: a copy the checker may not
+        // read is CMS's doing.
+        AdapterRow{"output_unreadable", two_lines(of("ab\ncd\n").with_mode(0)), dir_mode(kCms, 0755), "",
+                   "checker fault: cannot read quillbridge.out: Permission denied\n", 1},
+        // A console or device name is no regular file, on Windows too.
+        AdapterRow{"output_a_console_name", two_lines(File::none()),
+                   args({"quillbridge.in", "quillbridge.ok", "CON"}), "0.0\n", "Nu exista fisier de iesire!\n", 0},
+        AdapterRow{"output_a_console_input_name", two_lines(File::none()),
+                   args({"quillbridge.in", "quillbridge.ok", "CONIN$"}), "0.0\n", "Nu exista fisier de iesire!\n",
+                   0},
+        // Names outside any ANSI code page, of a directory and of a file,
+        // with a blank, which the command line quotes.
+        AdapterRow{"names_in_japanese", two_lines(File::none()),
+                   args({"quillbridge.in", "quillbridge.ok", "{dir}/試験 データ/出力.txt"}), "1.0\n", "Corect!!!\n", 0,
+                   {}, {{"試験 データ", File::dir()}, {"試験 データ/出力.txt", of("ab\ncd\n")}}},
         // Judge faults: exit 1, nothing on stdout.
         AdapterRow{"input_invalid", {of("1 x\n"), of("ab\n"), of("ab\n")}, kCms, "",
                    "judge fault: the input quillbridge.in is missing or does not begin with two 32-bit integers\n", 1},
@@ -227,6 +267,9 @@ INSTANTIATE_TEST_SUITE_P(
         AdapterRow{"stdout_full", two_lines(of("ab\ncd\n")), stdout_to(kCms, "/dev/full"), "", "Corect!!!\n", 1},
         // The message goes first: when it fails, there is no score either.
         AdapterRow{"stderr_full", two_lines(of("ab\ncd\n")), stderr_to(kCms, "/dev/full"), "", "", 1},
+        // A closed standard output stays one that writes fail on.
+        AdapterRow{"stdout_closed", two_lines(of("ab\ncd\n")), stdout_to(kCms, harness::kClosed), "", "Corect!!!\n",
+                   1},
         AdapterRow{"version", two_lines(of("ab\ncd\n")), args({"--version"}), "checker-cms quillbridge-checker 1.0.0\n",
                    "", 0},
         AdapterRow{"help", two_lines(of("ab\ncd\n")), args({"--help"}),
@@ -300,9 +343,35 @@ INSTANTIATE_TEST_SUITE_P(
                    feedback("0 Fisier de iesire vid!\nline 1: the output has no such line\n  reference: \"ab\"\n"
                             "  output:    (none)\n",
                             "Fisier de iesire vid!\n")},
+        // A pipe that its maker left non-blocking is waited on.
+        AdapterRow{"pipe_nonblocking", kManyTest, with_stdin(kKattis, Stdin::piped_nonblocking(kManyLines)), "", "",
+                   42, feedback("10 Corect!!!\n", "Corect!!!\n")},
+        // Written in pieces with writes of no bytes between them, inside
+        // lines too; on Windows, messages through a message-mode pipe, some
+        // longer than a read, some empty.
+        AdapterRow{"pipe_empty_writes_inside_lines", two_lines(File::none()),
+                   with_stdin(kKattis, Stdin::in_messages("ab\ncd\n", 1, true)), "", "", 42,
+                   feedback("10 Corect!!!\n", "Corect!!!\n")},
+        AdapterRow{"pipe_messages_longer_than_a_read", kManyTest,
+                   with_stdin(kKattis, Stdin::in_messages(kManyLines, 5000, false)), "", "", 42,
+                   feedback("10 Corect!!!\n", "Corect!!!\n")},
+        AdapterRow{"pipe_messages_wrong_on_last_line", kManyTest,
+                   with_stdin(kKattis, Stdin::in_messages(kManyLines.substr(0, kManyLines.size() - 2) + "X\n", 5000, true)),
+                   "", "", 43,
+                   feedback("0 Gresit!\nline 50000 differs at character 10\n  reference: \"line 49999\"\n"
+                            "  output:    \"line 4999X\"\n",
+                            "Gresit!\n")},
         // Standard input that is neither a file nor a pipe is no output.
         AdapterRow{"stdin_a_device", two_lines(File::none()), with_stdin(kKattis, Stdin::none()), "", "", 43,
                    feedback("0 Nu exista fisier de iesire!\n", "Nu exista fisier de iesire!\n")},
+        // One that was closed is the grader's fault, as is one no read can
+        // take bytes from: it gave no output. The file opened first must
+        // not take its place (here the input, whose bytes after the first
+        // read are the answer).
+        AdapterRow{"stdin_closed", {of(kInputWithAnswerAfterFirstRead), File::none(), of("ab\n")},
+                   with_stdin(kKattis, Stdin::closed_at_start()), "", kNoStdin, 1, judges_only(kNoStdin)},
+        AdapterRow{"stdin_a_directory", two_lines(File::none()), with_stdin(kKattis, Stdin::from_file(".")), "",
+                   kNoStdin, 1, judges_only(kNoStdin)},
         // The grader captured the team's output itself: the answer file
         // redirected there, as the grader's tools check each answer, is
         // an output like any other.
@@ -338,7 +407,23 @@ INSTANTIATE_TEST_SUITE_P(
         AdapterRow{"feedback_dir_missing", two_lines(of("ab\ncd\n")),
                    with_stdin(args({"quillbridge.in", "quillbridge.ok", "nowhere"}),
                               Stdin::from_file("quillbridge.out")),
-                   "", "judge fault: cannot write nowhere/judgemessage.txt: No such file or directory\n", 1},
+                   "", "judge fault: cannot write nowhere/judgemessage.txt: " + kNoPath + "\n", 1},
+        // A feedback file that is there and is no regular file is never
+        // opened so that it could block, nor followed.
+        AdapterRow{"feedback_file_a_fifo", two_lines(of("ab\ncd\n")), kKattis, "",
+                   "judge fault: cannot write feedback/judgemessage.txt: " + kNotRegular + "\n", 1, {},
+                   {{"feedback/judgemessage.txt", File::pipe()}}},
+        AdapterRow{"feedback_file_a_link", two_lines(of("ab\ncd\n")), kKattis, "",
+                   "judge fault: cannot write feedback/teammessage.txt: " + kNotRegular + "\n", 1,
+                   judges_only("10 Corect!!!\n"), {{"feedback/teammessage.txt", File::link_to("../elsewhere")}}},
+        // The directory itself may be a link.
+        AdapterRow{"feedback_dir_a_link", two_lines(of("ab\ncd\n")),
+                   with_args(kKattis, {"quillbridge.in", "quillbridge.ok", "linked"}), "", "", 42,
+                   feedback("10 Corect!!!\n", "Corect!!!\n"), {{"linked", File::link_to("feedback")}}},
+        AdapterRow{"feedback_dir_in_japanese", two_lines(of("ab\ncd\n")),
+                   with_args(kKattis, {"quillbridge.in", "quillbridge.ok", "試験"}), "", "", 42,
+                   {{"試験/judgemessage.txt", "10 Corect!!!\n"}, {"試験/teammessage.txt", "Corect!!!\n"}},
+                   {{"試験", File::dir()}}},
         AdapterRow{"version", two_lines(of("ab\ncd\n")), args({"--version"}),
                    "checker-kattis quillbridge-checker 1.0.0\n", "", 0},
         AdapterRow{"help", two_lines(of("ab\ncd\n")), args({"--help"}),
@@ -562,7 +647,17 @@ INSTANTIATE_TEST_SUITE_P(
                    {{"sub/result", xml("fail", "judge fault: the reference a&amp;b&lt;&quot;c&quot;&gt;&apos;.ok is "
                                                "missing or cannot be read")}}},
         AdapterRow{"result_file_cannot_be_written", two_lines(of("ab\ncd\n")), result_file({"nowhere/result"}), "",
-                   "FAIL cannot write nowhere/result: No such file or directory\n", 3},
+                   "FAIL cannot write nowhere/result: " + kNoPath + "\n", 3},
+        // A result file that is there and is no regular file is refused
+        // without blocking: a FIFO, a directory, a console's name.
+        AdapterRow{"result_file_a_fifo", two_lines(of("ab\ncd\n")), result_file({"sub/result"}), "",
+                   "FAIL cannot write sub/result: " + kNotRegular + "\n", 3, {}, {{"sub/result", File::pipe()}}},
+        AdapterRow{"result_file_a_console_name", two_lines(of("ab\ncd\n")), result_file({"CON"}), "",
+                   "FAIL cannot write CON: " + kNotRegular + "\n", 3, {}, {{"CON", File::dir()}}},
+        // Its graders copy the contestant's output into place: a copy the
+        // checker may not read is theirs.
+        AdapterRow{"output_unreadable", two_lines(of("ab\ncd\n").with_mode(0)), dir_mode(kTestlib, 0755), "",
+                   "FAIL checker fault: cannot read quillbridge.out: Permission denied\n", 3},
         AdapterRow{"version", two_lines(of("ab\ncd\n")), args({"--version"}),
                    "checker-testlib quillbridge-checker 1.0.0\n", "", 0},
         AdapterRow{"help", two_lines(of("ab\ncd\n")), args({"--help"}), kTestlibUsage, "", 0}),
@@ -593,6 +688,10 @@ INSTANTIATE_TEST_SUITE_P(
         AdapterRow{"output_ends_early", two_lines(of("ab\n")), {}, "0", "Fisier de iesire vid!", 0},
         AdapterRow{"output_missing", two_lines(File::none()), {}, "0", "Nu exista fisier de iesire!", 0},
         AdapterRow{"output_link_not_followed", {of("1 1\n"), File::link_to("quillbridge.in"), of("1 1\n")}, {}, "0",
+                   "Nu exista fisier de iesire!", 0},
+        // The contestant's program wrote the output in place: a file it
+        // left unreadable is its own.
+        AdapterRow{"output_unreadable", two_lines(of("ab\ncd\n").with_mode(0)), dir_mode({}, 0755), "0",
                    "Nu exista fisier de iesire!", 0},
         AdapterRow{"input_invalid", {of("1 99999999999\n"), of("ab\n"), of("ab\n")}, {}, "",
                    kInvalidInput.substr(0, kInvalidInput.size() - 1), 1},

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,6 +23,7 @@ namespace fs = std::filesystem;
 // Set at configure time: what runs the programs under test (wine, for the
 // .exe files of a cross-build), and which system they are built for.
 constexpr const char* kRunner = CHECKER_RUNNER;
+const std::string kPipeFeed = CHECKER_PIPE_FEED;
 
 bool target_is_windows() { return CHECKER_TARGET_WINDOWS != 0; }
 
@@ -127,25 +129,38 @@ void close_the_rest()
         ::close(fd);
 }
 
-// A process that writes `bytes` into the pipe and ends; a reader that stops
-// early ends it with SIGPIPE, which is fine.
-pid_t feed(int write_end, int read_end, const std::string& bytes)
+void write_or_end(int fd, const char* p, size_t n)
+{
+    do {
+        const ssize_t w = ::write(fd, p, n);
+        if (w < 0 && errno == EINTR)
+            continue;
+        if (w < 0 || (w == 0 && n > 0))
+            _exit(1);
+        p += w;
+        n -= static_cast<size_t>(w);
+    } while (n > 0);
+}
+
+// A process that writes the bytes of `in` into the pipe and ends; a reader
+// that stops early ends it with SIGPIPE, which is fine.
+pid_t feed(int write_end, int read_end, const Stdin& in)
 {
     const pid_t pid = fork();
     check(pid >= 0, "fork");
     if (pid == 0) {
         ::close(read_end);
-        const char* p = bytes.data();
-        size_t n = bytes.size();
-        while (n > 0) {
-            const ssize_t w = ::write(write_end, p, n);
-            if (w < 0 && errno == EINTR)
-                continue;
-            if (w <= 0)
-                _exit(1);
-            p += w;
-            n -= static_cast<size_t>(w);
+        // Long enough for the reader to find the pipe empty first.
+        if (in.kind == Stdin::nonblocking)
+            usleep(200 * 1000);
+        const size_t chunk = in.kind == Stdin::messages ? in.chunk : in.bytes.size();
+        for (size_t at = 0; at < in.bytes.size(); at += chunk) {
+            if (in.empty_writes)
+                write_or_end(write_end, "", 0);
+            write_or_end(write_end, in.bytes.data() + at, std::min(chunk, in.bytes.size() - at));
         }
+        if (in.empty_writes)
+            write_or_end(write_end, "", 0);
         _exit(0);
     }
     return pid;
@@ -239,10 +254,15 @@ HeldOpen::~HeldOpen()
     }
 }
 
-const char* posix_only(const Test& test, const Options& run)
+const char* posix_only(const Test& test, const Options& run, const std::vector<std::pair<std::string, File>>& more)
 {
     if (run.limit.resource >= 0)
         return "a resource limit (setrlimit) exists only on POSIX";
+    if (run.input.kind == Stdin::nonblocking)
+        return "a non-blocking pipe (O_NONBLOCK) exists only on POSIX";
+    for (const auto& [name, file] : more)
+        if (file.kind == File::fifo || file.kind == File::symlink)
+            return "a FIFO or a Unix symbolic link among the files laid out";
     if (run.dir_mode >= 0)
         return "Unix file modes, and a run as another user, exist only on POSIX";
     for (const std::string& a : run.args)
@@ -303,9 +323,20 @@ static Result run_once(const std::string& exe, const std::string& dir, const Opt
     const char* stdout_path = options.stdout_path;
     const std::string out_path = stdout_path ? stdout_path : capture.path() + "/stdout";
     const std::string err_path = capture.path() + "/stderr";
+    // A Windows program reads messages through pipe-feed.exe, which makes
+    // the message-mode pipe and runs it.
+    const bool pipe_feed = windows_program(exe) && options.input.kind == Stdin::messages;
+    const std::string chunk = std::to_string(options.input.chunk);
+    const std::string empty_writes = options.input.empty_writes ? "1" : "0";
+    const std::string messages_path = capture.path() + "/messages";
+    if (pipe_feed)
+        write_file(messages_path, options.input.bytes);
     std::vector<char*> argv;
     if (windows_program(exe))
         argv.push_back(const_cast<char*>(kRunner));
+    if (pipe_feed)
+        for (const std::string* a : {&kPipeFeed, &chunk, &empty_writes, &messages_path})
+            argv.push_back(const_cast<char*>(a->c_str()));
     argv.push_back(const_cast<char*>(exe.c_str()));
     for (const auto& a : options.args)
         argv.push_back(const_cast<char*>(a.c_str()));
@@ -314,6 +345,8 @@ static Result run_once(const std::string& exe, const std::string& dir, const Opt
     // With the read end closed before the fork, no process can read the
     // pipe: the first write to it fails with EPIPE.
     const bool closed_pipe = stdout_path && std::strcmp(stdout_path, kClosedPipe) == 0;
+    const bool closed_stdout = stdout_path && std::strcmp(stdout_path, kClosed) == 0;
+    const bool closed_stderr = options.stderr_path && std::strcmp(options.stderr_path, kClosed) == 0;
     int pipe_ends[2] = {-1, -1};
     if (closed_pipe) {
         check(pipe(pipe_ends) == 0, "pipe");
@@ -321,9 +354,12 @@ static Result run_once(const std::string& exe, const std::string& dir, const Opt
     }
     int stdin_pipe[2] = {-1, -1};
     pid_t feeder = -1;
-    if (options.input.kind == Stdin::pipe) {
+    const Stdin::Kind in_kind = options.input.kind;
+    if (in_kind == Stdin::pipe || in_kind == Stdin::nonblocking || (in_kind == Stdin::messages && !pipe_feed)) {
         check(pipe(stdin_pipe) == 0, "pipe");
-        feeder = feed(stdin_pipe[1], stdin_pipe[0], options.input.bytes);
+        if (in_kind == Stdin::nonblocking)
+            check(fcntl(stdin_pipe[0], F_SETFL, O_NONBLOCK) == 0, "fcntl");
+        feeder = feed(stdin_pipe[1], stdin_pipe[0], options.input);
         ::close(stdin_pipe[1]);
     }
     struct stat dir_before;
@@ -334,15 +370,25 @@ static Result run_once(const std::string& exe, const std::string& dir, const Opt
     if (pid == 0) {
         if (chdir(dir.c_str()) != 0)
             _exit(127);
-        place(closed_pipe ? pipe_ends[1] : ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
-        place(::open(options.stderr_path ? options.stderr_path : err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644),
+        place(closed_pipe ? pipe_ends[1] : ::open(closed_stdout ? "/dev/null" : out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
+        place(::open(options.stderr_path && !closed_stderr ? options.stderr_path : err_path.c_str(),
+                     O_WRONLY | O_CREAT | O_TRUNC, 0644),
               2);
-        switch (options.input.kind) {
-        case Stdin::null: place(::open("/dev/null", O_RDONLY), 0); break;
+        switch (in_kind) {
+        case Stdin::null:
+        case Stdin::closed: place(::open("/dev/null", O_RDONLY), 0); break;
         case Stdin::file: place(::open(options.input.bytes.c_str(), O_RDONLY), 0); break;
-        case Stdin::pipe: place(stdin_pipe[0], 0); break;
+        case Stdin::pipe:
+        case Stdin::nonblocking: place(stdin_pipe[0], 0); break;
+        case Stdin::messages: place(pipe_feed ? ::open("/dev/null", O_RDONLY) : stdin_pipe[0], 0); break;
         }
         close_the_rest();
+        if (in_kind == Stdin::closed)
+            ::close(0);
+        if (closed_stdout)
+            ::close(1);
+        if (closed_stderr)
+            ::close(2);
         // The program is opened while the child may still reach it: the
         // user it becomes need not be able to search the build's parents.
         int program = -1;

@@ -85,6 +85,8 @@ private:
 
 // As a stdout_path: a pipe that nobody reads, its read end closed.
 constexpr const char* kClosedPipe = "|closed-pipe";
+// As a stdout_path or stderr_path: no descriptor at all, closed in the child.
+constexpr const char* kClosed = "|closed";
 
 // A resource limit set in the child just before exec, e.g. {RLIMIT_NOFILE, 4}.
 struct Limit {
@@ -94,20 +96,31 @@ struct Limit {
 
 // What the program reads on standard input.
 struct Stdin {
-    enum Kind { null, file, pipe };
+    // closed: no descriptor 0 at all. nonblocking: a pipe whose read end is
+    // O_NONBLOCK, written only after a pause, so that the first reads find
+    // it empty. messages: a pipe written `chunk` bytes at a time, with
+    // `empty_writes`, a write of no bytes before each and after the last;
+    // for a Windows program, a message-mode named pipe (pipe-feed.exe),
+    // where each write is a message.
+    enum Kind { null, file, pipe, closed, nonblocking, messages };
     Kind kind = null;
-    std::string bytes;  // file: a path in the run's directory; pipe: what is written into it
+    std::string bytes;  // file: a path in the run's directory; pipes: what is written into it
+    size_t chunk = 0;   // messages
+    bool empty_writes = false;
 
     static Stdin none() { return {}; }
     static Stdin from_file(std::string path) { return {file, std::move(path)}; }
     static Stdin piped(std::string b) { return {pipe, std::move(b)}; }
+    static Stdin closed_at_start() { return {closed, {}}; }
+    static Stdin piped_nonblocking(std::string b) { return {nonblocking, std::move(b)}; }
+    static Stdin in_messages(std::string b, size_t n, bool empty) { return {messages, std::move(b), n, empty}; }
 };
 
 struct Options {
     std::vector<std::string> args;
-    // Where standard output goes (as /dev/full, or kClosedPipe); captured when null.
+    // Where standard output goes (as /dev/full, kClosedPipe or kClosed); captured when null.
     const char* stdout_path = nullptr;
-    // Where standard error goes (as /dev/full); captured when null.
+    // Where standard error goes (as /dev/full, or kClosed); captured when null.
     const char* stderr_path = nullptr;
     Stdin input;
     Limit limit;
@@ -123,9 +136,10 @@ struct Options {
 
 // Why a run cannot be staged for a Windows program, or null if it can.
 // FIFOs, Unix symbolic links (Wine follows them, so the rule for a Windows
-// link, a reparse point, is not what they would show), resource limits and
-// file names with <>"|?* exist only on the POSIX side.
-const char* posix_only(const Test& test, const Options& run);
+// link, a reparse point, is not what they would show), resource limits,
+// non-blocking pipes and file names with <>"|?* exist only on the POSIX
+// side. `more` are files laid out besides the test's.
+const char* posix_only(const Test& test, const Options& run, const std::vector<std::pair<std::string, File>>& more = {});
 
 // Whether the programs under test are Windows programs (run through the
 // runner given at configure time, as CHECKER_RUNNER=wine).

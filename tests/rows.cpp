@@ -154,6 +154,9 @@ std::vector<Row> build()
         // Standard output that cannot take the verdict.
         {"stdout_full", {of("1 1\n"), of("ab\n"), of("ab\n")}, "", 1, "/dev/full"},
         {"stdout_closed_pipe", {of("1 1\n"), of("ab\n"), of("ab\n")}, "", 1, harness::kClosedPipe},
+        // No descriptor 1 at all: no file the checker opens takes its place,
+        // and the write fails as on the closed descriptor.
+        {"stdout_closed", {of("1 1\n"), of("ab\n"), of("ab\n")}, "", 1, harness::kClosed},
         // A file-size limit cuts the write short; the rest fails, no signal.
         {"stdout_file_size_limit", {of("1 1\n"), of("ab\n"), of("ab\n")}, "10 Co", 1, nullptr, "", {RLIMIT_FSIZE, 5}},
 

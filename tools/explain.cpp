@@ -27,6 +27,7 @@ constexpr const char* kUsage =
 
 int main(int argc, char** argv)
 {
+    platform::utf8_arguments(argc, argv);
     // Before anything is written: a closed pipe must end it with status 1,
     // not a signal.
     platform::keep_failed_writes_as_errors();
