@@ -1,22 +1,32 @@
 // checker-cms: the checker as a CMS Batch task's checker manager (also for
 // TPS and for Kilonova's standard checkers, which speak the same protocol).
 //
-//   checker-cms INPUT CORRECT_OUTPUT CONTESTANT_OUTPUT
+//   checker-cms INPUT CORRECT_OUTPUT CONTESTANT_OUTPUT [batch|outputonly]
+//
+// The BatchAndOutput task type adds which way the output came; the task's
+// rule is the same for both.
 //
 // CMS reads the first line of standard output as the score, a float, and
 // the first line of standard error as the contestant's message; newer CMS
 // shows the judges "ADMIN_MESSAGE: " lines after it. Any other exit status
-// than 0 is an evaluation failure, which CMS retries and then shows the
-// admins: that is how a test that cannot be graded reaches them.
+// than 0 is an evaluation failure, which CMS retries and then leaves the
+// submission unscored: a test that cannot be graded never passes as a
+// contestant's 0.
 
 #include "src/adapter.h"
 #include "src/explain.h"
 
+#include <cstring>
 #include <string>
 
 namespace {
 
-constexpr const char* kUsage = "checker-cms INPUT CORRECT_OUTPUT CONTESTANT_OUTPUT";
+constexpr const char* kUsage = "checker-cms INPUT CORRECT_OUTPUT CONTESTANT_OUTPUT [batch|outputonly]";
+
+bool task_type_argument(const char* arg)
+{
+    return std::strcmp(arg, "batch") == 0 || std::strcmp(arg, "outputonly") == 0;
+}
 
 // Each stream holds a large buffer: static, not on the stack.
 TextModeStream input, correct, contestant;
@@ -27,7 +37,7 @@ int main(int argc, char** argv)
 {
     if (const auto answered = start_adapter(argc, argv, "checker-cms", kUsage))
         return *answered;
-    if (argc != 4) {
+    if (argc != 4 && !(argc == 5 && task_type_argument(argv[4]))) {
         write_usage(kUsage);
         return 1;
     }

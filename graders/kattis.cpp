@@ -8,6 +8,12 @@
 // FEEDBACK_DIR/judgemessage.txt for the judges, and the task's message
 // alone to teammessage.txt. No score.txt: each test passes or fails. The
 // validator flags of the problem (ARGS) mean nothing to this task.
+//
+// A judge error's cause goes to judgeerror.txt alone: the grader's tools
+// show every feedback file, Hydro that one, and DOMjudge appends it, and
+// the validator's standard error too, to judgemessage.txt, so that a cause
+// written twice would be stored twice. Only when judgeerror.txt cannot be
+// written does the cause go to standard error.
 
 #include "src/adapter.h"
 #include "src/explain.h"
@@ -21,13 +27,25 @@ constexpr int kAccepted = 42, kRejected = 43, kJudgeError = 1;
 
 TextModeStream input, answer, team;
 
+// A judge error: the cause into judgeerror.txt, or, failing that, with
+// that failure to standard error.
+int judge_error(const std::string& dir, const std::string& cause)
+{
+    const std::string path = path_in(dir, "judgeerror.txt");
+    std::string why;
+    if (!write_small_file(path, cause, why))
+        write_err(cause + "judge fault: cannot write " + path + ": " + why + "\n");
+    return kJudgeError;
+}
+
+// Writes a feedback file; on failure, that is the judge error.
 bool write_feedback(const std::string& dir, const char* name, const std::string& text)
 {
     const std::string path = path_in(dir, name);
     std::string why;
     if (write_small_file(path, text, why))
         return true;
-    write_err("judge fault: cannot write " + path + ": " + why + "\n");
+    judge_error(dir, "judge fault: cannot write " + path + ": " + why + "\n");
     return false;
 }
 
@@ -50,10 +68,8 @@ int main(int argc, char** argv)
 
     if (judged(o.verdict) == Judged::judge_fault) {
         const std::string fault = judge_fault_text(o, paths) + "\n";
-        write_err(fault);
         input.close(), team.close(), answer.close();
-        write_feedback(feedback, "judgemessage.txt", fault);
-        return kJudgeError;
+        return judge_error(feedback, fault);
     }
     const std::string judges = std::string(verdict_text(o.verdict)) + "\n" + explanation(o, team);
     const std::string teams = std::string(verdict_message(o.verdict)) + "\n";

@@ -34,6 +34,7 @@ Outcome grade_paths(const TestPaths& paths, TextModeStream& in, TextModeStream& 
     rules.test_first = true;
     rules.reference_always = reference == Reference::always;
     rules.output_copied_by_grader = output == OutputFile::copied_by_grader;
+    rules.output_named_as_reference = std::strcmp(paths.output, paths.reference) == 0;
     return run_verdict(in, out, ok, rules);
 }
 

@@ -36,9 +36,10 @@ enum class OutputFile { written_in_place, copied_by_grader };
 
 // Opens the streams by path, under the file rules of the checker (the
 // contestant's output: no link followed, a regular file, not the reference
-// itself; the grader's input and reference: links followed), and grades,
-// the test before the output: every adapter reports a broken test as a
-// judge fault, even when the output is missing too.
+// itself unless the grader gave the very same path for both; the grader's
+// input and reference: links followed), and grades, the test before the
+// output: every adapter reports a broken test as a judge fault, even when
+// the output is missing too.
 Outcome grade_paths(const TestPaths& paths, TextModeStream& in, TextModeStream& out, TextModeStream& ok,
                     Reference reference = Reference::when_compared,
                     OutputFile output = OutputFile::written_in_place);

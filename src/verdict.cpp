@@ -73,7 +73,8 @@ Outcome run_verdict(TextModeStream& in, TextModeStream& out, TextModeStream& ok,
     }
     // The contestant's program writes the output file; one that is the
     // reference itself (a hard link) is not an output of its own.
-    const bool no_output = out.fail() || (!rules.output_from_grader && out.same_file(ok));
+    const bool no_output =
+        out.fail() || (!rules.output_from_grader && !rules.output_named_as_reference && out.same_file(ok));
     if (no_output && !rules.test_first)
         return decided(o, Verdict::no_output);
 

@@ -72,6 +72,10 @@ struct RunRules {
     // that copy is the grader's, so a permission refused on it says
     // nothing about the contestant's output.
     bool output_copied_by_grader = false;
+    // The grader named the output by the reference's own path, as tools do
+    // to confirm that the reference is accepted: its choice, not a link a
+    // contestant's program made, so the same file is no refusal then.
+    bool output_named_as_reference = false;
 };
 
 // Grades one test from its three opened streams.

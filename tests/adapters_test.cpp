@@ -93,8 +93,13 @@ std::string shown(const Files& files)
         if (const char* why = harness::posix_only((row).test, (row).run, (row).more)) \
     GTEST_SKIP() << "POSIX only: " << why
 
+// The test's files under the names a protocol gives them: each laid out as
+// quillbridge.*, then renamed (a link stays the link it was).
+using Names = std::vector<std::pair<std::string, std::string>>;
+
 // Runs `exe` on the row in a fresh directory holding `dirs` besides the test.
-harness::Result run_row(const char* exe, const AdapterRow& row, const std::vector<std::string>& dirs)
+harness::Result run_row(const char* exe, const AdapterRow& row, const std::vector<std::string>& dirs,
+                        const Names& names = {})
 {
     harness::TempDir dir;
     harness::lay_out(dir.path(), row.test);
@@ -103,6 +108,12 @@ harness::Result run_row(const char* exe, const AdapterRow& row, const std::vecto
         harness::make(dir.path(), d, File::dir());
     for (const auto& [path, file] : row.more)
         harness::make(dir.path(), path, file);
+    std::vector<std::string> renamed;
+    for (const auto& [from, to] : names) {
+        std::error_code absent;
+        std::filesystem::rename(dir.path() + "/" + from, dir.path() + "/" + to, absent);
+        renamed.push_back(to);
+    }
     Options run = row.run;
     for (auto& a : run.args)
         a = replaced(a, dir.path());
@@ -116,7 +127,7 @@ harness::Result run_row(const char* exe, const AdapterRow& row, const std::vecto
     };
     Files left;
     for (auto& f : harness::files_under(dir.path()))
-        if (!own(f.first))
+        if (!own(f.first) && std::find(renamed.begin(), renamed.end(), f.first) == renamed.end())
             left.push_back(std::move(f));
     std::string argv;
     for (const auto& a : row.run.args)
@@ -176,6 +187,7 @@ const auto by_name = [](const auto& row) { return std::string(row.param.name); }
 // stderr's first line, ADMIN_MESSAGE lines after it, exit 1 on a judge fault.
 
 const Options kCms = args({"quillbridge.in", "quillbridge.ok", "quillbridge.out"});
+const std::string kCmsUsage = "usage: checker-cms INPUT CORRECT_OUTPUT CONTESTANT_OUTPUT [batch|outputonly]\n";
 
 class Cms : public ::testing::TestWithParam<AdapterRow> {};
 
@@ -218,6 +230,16 @@ INSTANTIATE_TEST_SUITE_P(
         AdapterRow{"absolute_paths", two_lines(of("ab\ncd\n")),
                    args({"{dir}/quillbridge.in", "{dir}/quillbridge.ok", "{dir}/quillbridge.out"}), "1.0\n",
                    "Corect!!!\n", 0},
+        // The grader's own choice: the reference given as the output, by the same path.
+        AdapterRow{"output_same_path_as_reference", two_lines(File::none()),
+                   args({"quillbridge.in", "quillbridge.ok", "quillbridge.ok"}), "1.0\n", "Corect!!!\n", 0},
+        // BatchAndOutput's fourth argument.
+        AdapterRow{"task_type_batch", two_lines(of("ab\ncX\n")),
+                   args({"quillbridge.in", "quillbridge.ok", "quillbridge.out", "batch"}), "0.0\n",
+                   "Gresit!\nADMIN_MESSAGE: line 2 differs at character 2\n", 0},
+        AdapterRow{"task_type_outputonly", two_lines(of("ab\ncd\n")),
+                   args({"quillbridge.in", "quillbridge.ok", "quillbridge.out", "outputonly"}), "1.0\n",
+                   "Corect!!!\n", 0},
         AdapterRow{"count_zero_needs_no_reference", {of("1 0\n"), of(""), File::none()}, kCms, "1.0\n",
                    "Corect!!!\n", 0},
         AdapterRow{"count_zero_output_missing_no_reference", {of("1 0\n"), File::none(), File::none()}, kCms,
@@ -259,10 +281,10 @@ INSTANTIATE_TEST_SUITE_P(
         AdapterRow{"descriptor_limit_at_reference", two_lines(of("ab\ncd\n")), with_limit(kCms, RLIMIT_NOFILE, 5),
                    "", "checker fault: cannot read quillbridge.ok: " + kNoFile + "\n", 1},
         AdapterRow{"too_few_arguments", two_lines(of("ab\ncd\n")), args({"quillbridge.in", "quillbridge.ok"}), "",
-                   "usage: checker-cms INPUT CORRECT_OUTPUT CONTESTANT_OUTPUT\n", 1},
+                   kCmsUsage, 1},
         AdapterRow{"too_many_arguments", two_lines(of("ab\ncd\n")),
                    args({"quillbridge.in", "quillbridge.ok", "quillbridge.out", "x"}), "",
-                   "usage: checker-cms INPUT CORRECT_OUTPUT CONTESTANT_OUTPUT\n", 1},
+                   kCmsUsage, 1},
         // A score that cannot be written is no score.
         AdapterRow{"stdout_full", two_lines(of("ab\ncd\n")), stdout_to(kCms, "/dev/full"), "", "Corect!!!\n", 1},
         // The message goes first: when it fails, there is no score either.
@@ -273,7 +295,7 @@ INSTANTIATE_TEST_SUITE_P(
         AdapterRow{"version", two_lines(of("ab\ncd\n")), args({"--version"}), "checker-cms quillbridge-checker 1.0.0\n",
                    "", 0},
         AdapterRow{"help", two_lines(of("ab\ncd\n")), args({"--help"}),
-                   "usage: checker-cms INPUT CORRECT_OUTPUT CONTESTANT_OUTPUT\n", "", 0}),
+                   kCmsUsage, "", 0}),
     by_name);
 
 // ---------------------------------------------------------------------------
@@ -287,7 +309,7 @@ Files feedback(std::string judges, std::string team)
 {
     return {{"feedback/judgemessage.txt", std::move(judges)}, {"feedback/teammessage.txt", std::move(team)}};
 }
-Files judges_only(std::string judges) { return {{"feedback/judgemessage.txt", std::move(judges)}}; }
+Files judge_error(std::string cause) { return {{"feedback/judgeerror.txt", std::move(cause)}}; }
 
 const std::string kInvalidInput =
     "judge fault: the input quillbridge.in is missing or does not begin with two 32-bit integers\n";
@@ -369,9 +391,9 @@ INSTANTIATE_TEST_SUITE_P(
         // not take its place (here the input, whose bytes after the first
         // read are the answer).
         AdapterRow{"stdin_closed", {of(kInputWithAnswerAfterFirstRead), File::none(), of("ab\n")},
-                   with_stdin(kKattis, Stdin::closed_at_start()), "", kNoStdin, 1, judges_only(kNoStdin)},
+                   with_stdin(kKattis, Stdin::closed_at_start()), "", "", 1, judge_error(kNoStdin)},
         AdapterRow{"stdin_a_directory", two_lines(File::none()), with_stdin(kKattis, Stdin::from_file(".")), "",
-                   kNoStdin, 1, judges_only(kNoStdin)},
+                   "", 1, judge_error(kNoStdin)},
         // The grader captured the team's output itself: the answer file
         // redirected there, as the grader's tools check each answer, is
         // an output like any other.
@@ -380,42 +402,50 @@ INSTANTIATE_TEST_SUITE_P(
                    feedback("10 Corect!!!\n", "Corect!!!\n")},
         AdapterRow{"answer_link_followed", {of("1 1\n"), of("1 1\n"), File::link_to("quillbridge.in")}, kKattis, "",
                    "", 42, feedback("10 Corect!!!\n", "Corect!!!\n")},
-        // Judge faults: exit 1, the cause for the judges, nothing for the team.
-        AdapterRow{"input_invalid", {of("x\n"), of("ab\n"), of("ab\n")}, kKattis, "", kInvalidInput, 1,
-                   judges_only(kInvalidInput)},
-        AdapterRow{"answer_missing", {of("1 1\n"), of("ab\n"), File::none()}, kKattis, "",
-                   "judge fault: the reference quillbridge.ok is missing or cannot be read\n", 1,
-                   judges_only("judge fault: the reference quillbridge.ok is missing or cannot be read\n")},
+        // Judge faults: exit 1, the cause in judgeerror.txt alone (DOMjudge
+        // appends it and standard error to judgemessage.txt), nothing for
+        // the team.
+        AdapterRow{"input_invalid", {of("x\n"), of("ab\n"), of("ab\n")}, kKattis, "", "", 1,
+                   judge_error(kInvalidInput)},
+        AdapterRow{"answer_missing", {of("1 1\n"), of("ab\n"), File::none()}, kKattis, "", "", 1,
+                   judge_error("judge fault: the reference quillbridge.ok is missing or cannot be read\n")},
         // ... even with no team output at all.
         AdapterRow{"stdin_a_device_input_invalid", {of("x\n"), File::none(), of("ab\n")},
-                   with_stdin(kKattis, Stdin::none()), "", kInvalidInput, 1, judges_only(kInvalidInput)},
+                   with_stdin(kKattis, Stdin::none()), "", "", 1, judge_error(kInvalidInput)},
         AdapterRow{"stdin_a_device_answer_missing", {of("1 1\n"), File::none(), File::none()},
-                   with_stdin(kKattis, Stdin::none()), "",
-                   "judge fault: the reference quillbridge.ok is missing or cannot be read\n", 1,
-                   judges_only("judge fault: the reference quillbridge.ok is missing or cannot be read\n")},
+                   with_stdin(kKattis, Stdin::none()), "", "", 1,
+                   judge_error("judge fault: the reference quillbridge.ok is missing or cannot be read\n")},
         AdapterRow{"descriptor_limit_at_team_output", two_lines(of("ab\ncd\n")),
-                   with_limit(kKattis, RLIMIT_NOFILE, 4), "",
-                   "checker fault: cannot read standard input: " + kNoFile + "\n", 1,
-                   judges_only("checker fault: cannot read standard input: " + kNoFile + "\n")},
+                   with_limit(kKattis, RLIMIT_NOFILE, 4), "", "", 1,
+                   judge_error("checker fault: cannot read standard input: " + kNoFile + "\n")},
         AdapterRow{"descriptor_limit_at_answer", two_lines(of("ab\ncd\n")), with_limit(kKattis, RLIMIT_NOFILE, 5),
-                   "", "checker fault: cannot read quillbridge.ok: " + kNoFile + "\n", 1,
-                   judges_only("checker fault: cannot read quillbridge.ok: " + kNoFile + "\n")},
+                   "", "", 1, judge_error("checker fault: cannot read quillbridge.ok: " + kNoFile + "\n")},
         AdapterRow{"too_few_arguments", two_lines(of("ab\ncd\n")),
                    with_stdin(args({"quillbridge.in", "quillbridge.ok"}), Stdin::from_file("quillbridge.out")), "",
                    "usage: checker-kattis INPUT JUDGE_ANSWER FEEDBACK_DIR [ARGS...] < TEAM_OUTPUT\n", 1},
-        // Feedback that cannot be written is no verdict.
+        // Feedback that cannot be written is no verdict; when judgeerror.txt
+        // cannot be written either, standard error is left.
         AdapterRow{"feedback_dir_missing", two_lines(of("ab\ncd\n")),
                    with_stdin(args({"quillbridge.in", "quillbridge.ok", "nowhere"}),
                               Stdin::from_file("quillbridge.out")),
-                   "", "judge fault: cannot write nowhere/judgemessage.txt: " + kNoPath + "\n", 1},
+                   "",
+                   "judge fault: cannot write nowhere/judgemessage.txt: " + kNoPath +
+                       "\njudge fault: cannot write nowhere/judgeerror.txt: " + kNoPath + "\n",
+                   1},
+        AdapterRow{"feedback_dir_missing_input_invalid", {of("x\n"), of("ab\n"), of("ab\n")},
+                   with_stdin(args({"quillbridge.in", "quillbridge.ok", "nowhere"}),
+                              Stdin::from_file("quillbridge.out")),
+                   "", kInvalidInput + "judge fault: cannot write nowhere/judgeerror.txt: " + kNoPath + "\n", 1},
         // A feedback file that is there and is no regular file is never
         // opened so that it could block, nor followed.
-        AdapterRow{"feedback_file_a_fifo", two_lines(of("ab\ncd\n")), kKattis, "",
-                   "judge fault: cannot write feedback/judgemessage.txt: " + kNotRegular + "\n", 1, {},
+        AdapterRow{"feedback_file_a_fifo", two_lines(of("ab\ncd\n")), kKattis, "", "", 1,
+                   judge_error("judge fault: cannot write feedback/judgemessage.txt: " + kNotRegular + "\n"),
                    {{"feedback/judgemessage.txt", File::pipe()}}},
-        AdapterRow{"feedback_file_a_link", two_lines(of("ab\ncd\n")), kKattis, "",
-                   "judge fault: cannot write feedback/teammessage.txt: " + kNotRegular + "\n", 1,
-                   judges_only("10 Corect!!!\n"), {{"feedback/teammessage.txt", File::link_to("../elsewhere")}}},
+        AdapterRow{"feedback_file_a_link", two_lines(of("ab\ncd\n")), kKattis, "", "", 1,
+                   {{"feedback/judgeerror.txt",
+                     "judge fault: cannot write feedback/teammessage.txt: " + kNotRegular + "\n"},
+                    {"feedback/judgemessage.txt", "10 Corect!!!\n"}},
+                   {{"feedback/teammessage.txt", File::link_to("../elsewhere")}}},
         // The directory itself may be a link.
         AdapterRow{"feedback_dir_a_link", two_lines(of("ab\ncd\n")),
                    with_args(kKattis, {"quillbridge.in", "quillbridge.ok", "linked"}), "", "", 42,
@@ -582,9 +612,12 @@ Options result_file(std::vector<std::string> extra)
 std::string xml(const std::string& outcome, const std::string& message)
 {
     return "<?xml version=\"1.0\" encoding=\"windows-1251\"?><result outcome = \"" + outcome + "\">" + message +
-           "</result>";
+           "</result>\n";
 }
-const std::string kTestlibUsage = "usage: checker-testlib INPUT OUTPUT ANSWER [RESULT_FILE [-appes]]\n";
+const std::string kTestlibUsage =
+    "usage: checker-testlib [--testset NAME] [--group NAME] INPUT OUTPUT ANSWER [RESULT_FILE [-appes]]\n";
+// What testlib writes to standard error when the message went to a file.
+const std::string kSeeFile = "\nSee file to check exit message\n";
 
 class Testlib : public ::testing::TestWithParam<AdapterRow> {};
 
@@ -611,6 +644,19 @@ INSTANTIATE_TEST_SUITE_P(
                    kTestlib, "", "wrong output format Nu exista fisier de iesire!\n", 2},
         AdapterRow{"answer_link_followed", {of("1 1\n"), of("1 1\n"), File::link_to("quillbridge.in")}, kTestlib, "",
                    "ok Corect!!!\n", 0},
+        AdapterRow{"output_same_path_as_answer", two_lines(File::none()),
+                   args({"quillbridge.in", "quillbridge.ok", "quillbridge.ok"}), "", "ok Corect!!!\n", 0},
+        // --testset and --group are taken out wherever they stand.
+        AdapterRow{"testset_and_group_anywhere", two_lines(of("ab\ncX\n")),
+                   args({"--testset", "t", "quillbridge.in", "--group", "", "quillbridge.out", "quillbridge.ok",
+                         "sub/result", "--group", "g", "-appes"}),
+                   "", kSeeFile, 1, {{"sub/result", xml("wrong-answer", "Gresit!")}}},
+        AdapterRow{"testset_without_name", two_lines(of("ab\ncd\n")), result_file({"--testset"}), "",
+                   "FAIL Expected non-empty testset after --testset command line parameter\n", 3},
+        AdapterRow{"testset_empty_name", two_lines(of("ab\ncd\n")), result_file({"--testset", ""}), "",
+                   "FAIL Expected non-empty testset after --testset command line parameter\n", 3},
+        AdapterRow{"group_without_name", two_lines(of("ab\ncd\n")), result_file({"--group"}), "",
+                   "FAIL Expected group after --group command line parameter\n", 3},
         AdapterRow{"paths_through_a_subdirectory", two_lines(of("ab\ncd\n")),
                    args({"sub/../quillbridge.in", "./quillbridge.out", "{dir}/sub/../quillbridge.ok"}), "",
                    "ok Corect!!!\n", 0},
@@ -633,18 +679,24 @@ INSTANTIATE_TEST_SUITE_P(
                    kTestlibUsage, 3},
         AdapterRow{"too_many_arguments", two_lines(of("ab\ncd\n")), result_file({"sub/result", "-appes", "x"}), "",
                    kTestlibUsage, 3},
-        // A result file takes the message instead of stderr.
-        AdapterRow{"result_file", two_lines(of("ab\ncX\n")), result_file({"sub/result"}), "", "", 1,
-                   {{"sub/result", "wrong answer Gresit!\n"}}},
-        AdapterRow{"appes_accepted", two_lines(of("ab\ncd\n")), result_file({"sub/result", "-appes"}), "", "", 0,
-                   {{"sub/result", xml("accepted", "Corect!!!")}}},
-        AdapterRow{"appes_wrong_answer", two_lines(of("ab\ncX\n")), result_file({"sub/result", "-appes"}), "", "", 1,
-                   {{"sub/result", xml("wrong-answer", "Gresit!")}}},
+        // A result file takes the message alone, no class word, no line end.
+        AdapterRow{"result_file", two_lines(of("ab\ncX\n")), result_file({"sub/result"}), "", kSeeFile, 1,
+                   {{"sub/result", "Gresit!"}}},
+        AdapterRow{"result_file_fail", {of("1\n"), of("ab\n"), of("ab\n")}, result_file({"sub/result"}), "",
+                   kSeeFile, 3, {{"sub/result", kInvalidInput.substr(0, kInvalidInput.size() - 1)}}},
+        AdapterRow{"appes_accepted", two_lines(of("ab\ncd\n")), result_file({"sub/result", "-appes"}), "", kSeeFile,
+                   0, {{"sub/result", xml("accepted", "Corect!!!")}}},
+        AdapterRow{"appes_upper_case", two_lines(of("ab\ncd\n")), result_file({"sub/result", "-APPES"}), "",
+                   kSeeFile, 0, {{"sub/result", xml("accepted", "Corect!!!")}}},
+        AdapterRow{"appes_wrong_answer", two_lines(of("ab\ncX\n")), result_file({"sub/result", "-appes"}), "",
+                   kSeeFile, 1, {{"sub/result", xml("wrong-answer", "Gresit!")}}},
         AdapterRow{"appes_presentation_error", two_lines(File::none()), result_file({"sub/result", "-appes"}), "",
-                   "", 2, {{"sub/result", xml("presentation-error", "Nu exista fisier de iesire!")}}},
+                   kSeeFile, 2, {{"sub/result", xml("presentation-error", "Nu exista fisier de iesire!")}}},
+        // testlib's escaping: four entities, control bytes as '.', the rest as it is.
         AdapterRow{"appes_fail_escaped", two_lines(of("ab\ncd\n")),
-                   args({"quillbridge.in", "quillbridge.out", "a&b<\"c\">'.ok", "sub/result", "-appes"}), "", "", 3,
-                   {{"sub/result", xml("fail", "judge fault: the reference a&amp;b&lt;&quot;c&quot;&gt;&apos;.ok is "
+                   args({"quillbridge.in", "quillbridge.out", "a&b<\"c\">'\x01\t.ok", "sub/result", "-appes"}), "",
+                   kSeeFile, 3,
+                   {{"sub/result", xml("fail", "judge fault: the reference a&amp;b&lt;&quot;c&quot;&gt;'...ok is "
                                                "missing or cannot be read")}}},
         AdapterRow{"result_file_cannot_be_written", two_lines(of("ab\ncd\n")), result_file({"nowhere/result"}), "",
                    "FAIL cannot write nowhere/result: " + kNoPath + "\n", 3},
