@@ -818,11 +818,264 @@ INSTANTIATE_TEST_SUITE_P(
         NamedRow{"testlib_version", CHECKER_TESTLIB, "quillbridge-checker-testlib", {"--version"},
                  "quillbridge-checker-testlib quillbridge-checker 1.0.0\n", "", 0},
         NamedRow{"testlib_too_few_arguments", CHECKER_TESTLIB, "quillbridge-checker-testlib", {"a", "b"}, "",
-                 "usage: quillbridge-checker-testlib INPUT OUTPUT ANSWER [RESULT_FILE [-appes]]\n", 3},
+                 "usage: quillbridge-checker-testlib [--testset NAME] [--group NAME] INPUT OUTPUT ANSWER [RESULT_FILE "
+                 "[-appes]]\n",
+                 3},
         NamedRow{"infoarena_help", CHECKER_INFOARENA, "quillbridge-checker-infoarena", {"--help"},
                  "usage: quillbridge-checker-infoarena, run in the test's directory (quillbridge.in, "
                  "quillbridge.out, quillbridge.ok)\n",
-                 "", 0}),
+                 "", 0},
+        NamedRow{"ejudge_too_few_arguments", CHECKER_EJUDGE, "quillbridge-checker-ejudge", {"a"}, "",
+                 "usage: quillbridge-checker-ejudge [--testset NAME] [--group NAME] INPUT OUTPUT ANSWER [ARGS...]\n",
+                 6},
+        NamedRow{"hustoj_version", CHECKER_HUSTOJ, "quillbridge-checker-hustoj", {"--version"},
+                 "quillbridge-checker-hustoj quillbridge-checker 1.0.0\n", "", 0},
+        NamedRow{"lemon_help", CHECKER_LEMON, "quillbridge-checker-lemon", {"--help"},
+                 "usage: quillbridge-checker-lemon INPUT OUTPUT ANSWER SCORE SCORE_FILE MESSAGE_FILE\n", "", 0},
+        NamedRow{"syzoj_version", CHECKER_SYZOJ, "quillbridge-checker-syzoj", {"--version"},
+                 "quillbridge-checker-syzoj quillbridge-checker 1.0.0\n", "", 0}),
     [](const auto& row) { return std::string(row.param.name); });
+
+// ---------------------------------------------------------------------------
+// ejudge: as testlib's ejudge build; INPUT OUTPUT ANSWER [ARGS...]; exit 0,
+// 5 wrong answer, 4 presentation error, 6 check failed.
+
+const Options kEjudge = args({"quillbridge.in", "quillbridge.out", "quillbridge.ok"});
+const std::string kEjudgeUsage =
+    "usage: checker-ejudge [--testset NAME] [--group NAME] INPUT OUTPUT ANSWER [ARGS...]\n";
+
+class Ejudge : public ::testing::TestWithParam<AdapterRow> {};
+
+TEST_P(Ejudge, FollowsTheProtocol)
+{
+    SKIP_IF_POSIX_ONLY(GetParam());
+    run_row(CHECKER_EJUDGE, GetParam(), {});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, Ejudge,
+    ::testing::Values(
+        AdapterRow{"correct", two_lines(of("ab\ncd\n")), kEjudge, "", "ok Corect!!!\n", 0},
+        AdapterRow{"wrong", two_lines(of("ab\ncX\n")), kEjudge, "", "wrong answer Gresit!\n", 5},
+        AdapterRow{"output_ends_early", two_lines(of("ab\n")), kEjudge, "",
+                   "wrong output format Fisier de iesire vid!\n", 4},
+        AdapterRow{"output_line_too_long", two_lines(of(kLong)), kEjudge, "",
+                   "wrong output format Fisier de iesire vid!\n", 4},
+        AdapterRow{"output_missing", two_lines(File::none()), kEjudge, "",
+                   "wrong output format Nu exista fisier de iesire!\n", 4},
+        AdapterRow{"output_link_not_followed", {of("1 1\n"), File::link_to("quillbridge.in"), of("1 1\n")},
+                   kEjudge, "", "wrong output format Nu exista fisier de iesire!\n", 4},
+        AdapterRow{"output_hard_link_to_answer", {of("1 1\n"), File::hard_link_to("quillbridge.ok"), of("1 1\n")},
+                   kEjudge, "", "wrong output format Nu exista fisier de iesire!\n", 4},
+        AdapterRow{"output_same_path_as_answer", two_lines(File::none()),
+                   args({"quillbridge.in", "quillbridge.ok", "quillbridge.ok"}), "", "ok Corect!!!\n", 0},
+        // ejudge sets the output's mode itself: a permission refused is its doing.
+        AdapterRow{"output_unreadable", two_lines(of("ab\ncd\n").with_mode(0)), dir_mode(kEjudge, 0755), "",
+                   "FAIL checker fault: cannot read quillbridge.out: Permission denied\n", 6},
+        // What ejudge passes after the answer with use_info and use_tgz.
+        AdapterRow{"arguments_after_answer_ignored", two_lines(of("ab\ncX\n")),
+                   args({"quillbridge.in", "quillbridge.out", "quillbridge.ok", "1.inf", "1.tgz", "work"}), "",
+                   "wrong answer Gresit!\n", 5},
+        AdapterRow{"testset_and_group_anywhere", two_lines(of("ab\ncd\n")),
+                   args({"--testset", "t", "quillbridge.in", "quillbridge.out", "--group", "g", "quillbridge.ok"}), "",
+                   "ok Corect!!!\n", 0},
+        // Check failed: exit 6.
+        AdapterRow{"input_invalid", {of("1\n"), of("ab\n"), of("ab\n")}, kEjudge, "", "FAIL " + kInvalidInput, 6},
+        AdapterRow{"answer_missing_count_zero", {of("1 0\n"), of(""), File::none()}, kEjudge, "",
+                   "FAIL judge fault: the reference quillbridge.ok is missing or cannot be read\n", 6},
+        AdapterRow{"output_missing_input_invalid", {of("1\n"), File::none(), of("ab\n")}, kEjudge, "",
+                   "FAIL " + kInvalidInput, 6},
+        AdapterRow{"descriptor_limit_at_output", two_lines(of("ab\ncd\n")), with_limit(kEjudge, RLIMIT_NOFILE, 4),
+                   "", "FAIL checker fault: cannot read quillbridge.out: " + kNoFile + "\n", 6},
+        AdapterRow{"testset_without_name", two_lines(of("ab\ncd\n")),
+                   args({"quillbridge.in", "quillbridge.out", "quillbridge.ok", "--testset"}), "",
+                   "FAIL Expected non-empty testset after --testset command line parameter\n", 6},
+        AdapterRow{"too_few_arguments", two_lines(of("ab\ncd\n")), args({"quillbridge.in", "quillbridge.out"}), "",
+                   kEjudgeUsage, 6},
+        // The message is the verdict's only trace: lost, it is no verdict.
+        AdapterRow{"stderr_full", two_lines(of("ab\ncd\n")), stderr_to(kEjudge, "/dev/full"), "", "", 6},
+        AdapterRow{"version", two_lines(of("ab\ncd\n")), args({"--version"}),
+                   "checker-ejudge quillbridge-checker 1.0.0\n", "", 0},
+        AdapterRow{"help", two_lines(of("ab\ncd\n")), args({"--help"}), kEjudgeUsage, "", 0}),
+    by_name);
+
+// ---------------------------------------------------------------------------
+// HUSTOJ: INPUT ANSWER OUTPUT; exit 0 accepts, 1 rejects, the message on
+// stdout; no judge-error channel: a broken test rejects, the cause on stdout
+// and stderr.
+
+const Options kHustoj = args({"quillbridge.in", "quillbridge.ok", "quillbridge.out"});
+const std::string kHustojUsage = "usage: checker-hustoj INPUT ANSWER OUTPUT\n";
+
+class Hustoj : public ::testing::TestWithParam<AdapterRow> {};
+
+TEST_P(Hustoj, FollowsTheProtocol)
+{
+    SKIP_IF_POSIX_ONLY(GetParam());
+    run_row(CHECKER_HUSTOJ, GetParam(), {});
+}
+
+const std::string kNoReference = "judge fault: the reference quillbridge.ok is missing or cannot be read\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, Hustoj,
+    ::testing::Values(
+        AdapterRow{"correct", two_lines(of("ab\ncd\n")), kHustoj, "Corect!!!\n", "", 0},
+        AdapterRow{"wrong", two_lines(of("ab\ncX\n")), kHustoj, "Gresit!\n", "", 1},
+        AdapterRow{"output_ends_early", two_lines(of("ab\n")), kHustoj, "Fisier de iesire vid!\n", "", 1},
+        AdapterRow{"output_line_too_long", two_lines(of(kLong)), kHustoj, "Fisier de iesire vid!\n", "", 1},
+        AdapterRow{"output_missing", two_lines(File::none()), kHustoj, "Nu exista fisier de iesire!\n", "", 1},
+        AdapterRow{"output_link_not_followed", {of("1 1\n"), File::link_to("quillbridge.in"), of("1 1\n")},
+                   kHustoj, "Nu exista fisier de iesire!\n", "", 1},
+        AdapterRow{"output_hard_link_to_answer", {of("1 1\n"), File::hard_link_to("quillbridge.ok"), of("1 1\n")},
+                   kHustoj, "Nu exista fisier de iesire!\n", "", 1},
+        AdapterRow{"output_same_path_as_answer", two_lines(File::none()),
+                   args({"quillbridge.in", "quillbridge.ok", "quillbridge.ok"}), "Corect!!!\n", "", 0},
+        // HUSTOJ makes the output file itself: a permission refused is its doing.
+        AdapterRow{"output_unreadable", two_lines(of("ab\ncd\n").with_mode(0)), dir_mode(kHustoj, 0755),
+                   "checker fault: cannot read quillbridge.out: Permission denied\n",
+                   "checker fault: cannot read quillbridge.out: Permission denied\n", 1},
+        AdapterRow{"absolute_paths", two_lines(of("ab\ncd\n")),
+                   args({"{dir}/quillbridge.in", "{dir}/quillbridge.ok", "{dir}/quillbridge.out"}), "Corect!!!\n",
+                   "", 0},
+        // A broken test: rejected as well, the cause on both streams.
+        AdapterRow{"input_invalid", {of("1 x\n"), of("ab\n"), of("ab\n")}, kHustoj, kInvalidInput, kInvalidInput,
+                   1},
+        AdapterRow{"answer_missing", {of("1 1\n"), of("ab\n"), File::none()}, kHustoj, kNoReference, kNoReference,
+                   1},
+        AdapterRow{"answer_missing_output_missing", {of("1 1\n"), File::none(), File::none()}, kHustoj,
+                   kNoReference, kNoReference, 1},
+        AdapterRow{"descriptor_limit_at_output", two_lines(of("ab\ncd\n")), with_limit(kHustoj, RLIMIT_NOFILE, 4),
+                   "checker fault: cannot read quillbridge.out: " + kNoFile + "\n",
+                   "checker fault: cannot read quillbridge.out: " + kNoFile + "\n", 1},
+        AdapterRow{"too_many_arguments", two_lines(of("ab\ncd\n")),
+                   args({"quillbridge.in", "quillbridge.ok", "quillbridge.out", "x"}), "", kHustojUsage, 1},
+        // An accepted output whose message cannot be written is not accepted.
+        AdapterRow{"stdout_full", two_lines(of("ab\ncd\n")), stdout_to(kHustoj, "/dev/full"), "", "", 1},
+        AdapterRow{"version", two_lines(of("ab\ncd\n")), args({"--version"}),
+                   "checker-hustoj quillbridge-checker 1.0.0\n", "", 0},
+        AdapterRow{"help", two_lines(of("ab\ncd\n")), args({"--help"}), kHustojUsage, "", 0}),
+    by_name);
+
+// ---------------------------------------------------------------------------
+// Lemon / LemonLime: INPUT OUTPUT ANSWER SCORE SCORE_FILE MESSAGE_FILE; the
+// points into SCORE_FILE, the message into MESSAGE_FILE, exit 0; a judge
+// fault exits 1 and writes no SCORE_FILE.
+
+Options lemon(const char* score, const char* score_file = "score", const char* message_file = "message")
+{
+    return args({"quillbridge.in", "quillbridge.out", "quillbridge.ok", score, score_file, message_file});
+}
+const Options kLemon = lemon("10");
+Files lemon_files(std::string message, std::string score)
+{
+    return {{"message", std::move(message)}, {"score", std::move(score)}};
+}
+const std::string kLemonUsage = "usage: checker-lemon INPUT OUTPUT ANSWER SCORE SCORE_FILE MESSAGE_FILE\n";
+
+class Lemon : public ::testing::TestWithParam<AdapterRow> {};
+
+TEST_P(Lemon, FollowsTheProtocol)
+{
+    SKIP_IF_POSIX_ONLY(GetParam());
+    run_row(CHECKER_LEMON, GetParam(), {});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, Lemon,
+    ::testing::Values(
+        AdapterRow{"correct", two_lines(of("ab\ncd\n")), kLemon, "", "", 0, lemon_files("Corect!!!", "10")},
+        // Written back in decimal: the grader's reader takes a leading 0 as octal.
+        AdapterRow{"score_leading_zero", two_lines(of("ab\ncd\n")), lemon("010"), "", "", 0,
+                   lemon_files("Corect!!!", "10")},
+        AdapterRow{"wrong", two_lines(of("ab\ncX\n")), kLemon, "", "", 0, lemon_files("Gresit!", "0")},
+        AdapterRow{"output_ends_early", two_lines(of("ab\n")), kLemon, "", "", 0,
+                   lemon_files("Fisier de iesire vid!", "0")},
+        AdapterRow{"output_line_too_long", two_lines(of(kLong)), kLemon, "", "", 0,
+                   lemon_files("Fisier de iesire vid!", "0")},
+        AdapterRow{"output_missing", two_lines(File::none()), kLemon, "", "", 0,
+                   lemon_files("Nu exista fisier de iesire!", "0")},
+        AdapterRow{"output_link_not_followed", {of("1 1\n"), File::link_to("quillbridge.in"), of("1 1\n")}, kLemon,
+                   "", "", 0, lemon_files("Nu exista fisier de iesire!", "0")},
+        // The contestant's program wrote it in place: unreadable is its own.
+        AdapterRow{"output_unreadable", two_lines(of("ab\ncd\n").with_mode(0)), dir_mode(kLemon, 0777), "", "", 0,
+                   lemon_files("Nu exista fisier de iesire!", "0")},
+        AdapterRow{"output_same_path_as_answer", two_lines(File::none()),
+                   args({"quillbridge.in", "quillbridge.ok", "quillbridge.ok", "10", "score", "message"}), "", "", 0,
+                   lemon_files("Corect!!!", "10")},
+        // Judge faults: exit 1, the cause on stderr, no score.
+        AdapterRow{"input_invalid", {of("1 x\n"), of("ab\n"), of("ab\n")}, kLemon, "", kInvalidInput, 1},
+        AdapterRow{"answer_missing_output_missing", {of("1 1\n"), File::none(), File::none()}, kLemon, "",
+                   kNoReference, 1},
+        AdapterRow{"descriptor_limit_at_answer", two_lines(of("ab\ncd\n")), with_limit(kLemon, RLIMIT_NOFILE, 5), "",
+                   "checker fault: cannot read quillbridge.ok: " + kNoFile + "\n", 1},
+        AdapterRow{"score_not_a_whole_number", two_lines(of("ab\ncd\n")), lemon("2.5"), "",
+                   "judge fault: the score 2.5 is not a whole number\n", 1},
+        AdapterRow{"score_beyond_an_int", two_lines(of("ab\ncd\n")), lemon("2147483648"), "",
+                   "judge fault: the score 2147483648 is not a whole number\n", 1},
+        AdapterRow{"score_file_cannot_be_written", two_lines(of("ab\ncd\n")), lemon("10", "nowhere/score"), "",
+                   "judge fault: cannot write nowhere/score: " + kNoPath + "\n", 1,
+                   {{"message", "Corect!!!"}}},
+        // The message goes first: when it fails, there is no score either.
+        AdapterRow{"message_file_cannot_be_written", two_lines(of("ab\ncd\n")),
+                   lemon("10", "score", "nowhere/message"), "",
+                   "judge fault: cannot write nowhere/message: " + kNoPath + "\n", 1},
+        AdapterRow{"too_few_arguments", two_lines(of("ab\ncd\n")),
+                   args({"quillbridge.in", "quillbridge.out", "quillbridge.ok", "10", "score"}), "", kLemonUsage, 1},
+        AdapterRow{"version", two_lines(of("ab\ncd\n")), args({"--version"}),
+                   "checker-lemon quillbridge-checker 1.0.0\n", "", 0},
+        AdapterRow{"help", two_lines(of("ab\ncd\n")), args({"--help"}), kLemonUsage, "", 0}),
+    by_name);
+
+// ---------------------------------------------------------------------------
+// SYZOJ: no arguments; input, user_out and answer in the working directory;
+// the score out of 100 on stdout, the message on stderr; a judge fault
+// exits 1 with nothing on stdout.
+
+const Names kSyzojNames = {{"quillbridge.in", "input"}, {"quillbridge.out", "user_out"}, {"quillbridge.ok", "answer"}};
+
+class Syzoj : public ::testing::TestWithParam<AdapterRow> {};
+
+TEST_P(Syzoj, FollowsTheProtocol)
+{
+    SKIP_IF_POSIX_ONLY(GetParam());
+    run_row(CHECKER_SYZOJ, GetParam(), {}, kSyzojNames);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, Syzoj,
+    ::testing::Values(
+        AdapterRow{"correct", two_lines(of("ab\ncd\n")), {}, "100", "Corect!!!", 0},
+        AdapterRow{"wrong", two_lines(of("ab\ncX\n")), {}, "0", "Gresit!", 0},
+        AdapterRow{"output_ends_early", two_lines(of("ab\n")), {}, "0", "Fisier de iesire vid!", 0},
+        AdapterRow{"output_line_too_long", two_lines(of(kLong)), {}, "0", "Fisier de iesire vid!", 0},
+        AdapterRow{"output_missing", two_lines(File::none()), {}, "0", "Nu exista fisier de iesire!", 0},
+        // The contestant's file, moved there as it was: a link is not followed.
+        AdapterRow{"output_link_not_followed", {of("1 1\n"), File::link_to("input"), of("1 1\n")}, {}, "0",
+                   "Nu exista fisier de iesire!", 0},
+        // Moved as the contestant's program left it: unreadable is its own.
+        AdapterRow{"output_unreadable", two_lines(of("ab\ncd\n").with_mode(0)), dir_mode({}, 0755), "0",
+                   "Nu exista fisier de iesire!", 0},
+        AdapterRow{"output_hard_link_to_answer", {of("1 1\n"), File::hard_link_to("quillbridge.ok"), of("1 1\n")},
+                   {}, "0", "Nu exista fisier de iesire!", 0},
+        AdapterRow{"answer_link_followed", {of("1 1\n"), of("1 1\n"), File::link_to("input")}, {}, "100",
+                   "Corect!!!", 0},
+        AdapterRow{"count_zero_needs_no_answer", {of("1 0\n"), of(""), File::none()}, {}, "100", "Corect!!!", 0},
+        AdapterRow{"arguments_ignored", two_lines(of("ab\ncd\n")), args({"input", "x"}), "100", "Corect!!!", 0},
+        // Judge faults: exit 1, nothing on stdout.
+        AdapterRow{"input_invalid", {of("1 x\n"), of("ab\n"), of("ab\n")}, {}, "",
+                   "judge fault: the input input is missing or does not begin with two 32-bit integers\n", 1},
+        AdapterRow{"answer_missing_output_missing", {of("1 1\n"), File::none(), File::none()}, {}, "",
+                   "judge fault: the reference answer is missing or cannot be read\n", 1},
+        AdapterRow{"descriptor_limit_at_output", two_lines(of("ab\ncd\n")), with_limit({}, RLIMIT_NOFILE, 4), "",
+                   "checker fault: cannot read user_out: " + kNoFile + "\n", 1},
+        AdapterRow{"stdout_full", two_lines(of("ab\ncd\n")), stdout_to({}, "/dev/full"), "", "Corect!!!", 1},
+        // The message goes first: when it fails, there is no score either.
+        AdapterRow{"stderr_full", two_lines(of("ab\ncd\n")), stderr_to({}, "/dev/full"), "", "", 1},
+        AdapterRow{"version", two_lines(of("ab\ncd\n")), args({"--version"}),
+                   "checker-syzoj quillbridge-checker 1.0.0\n", "", 0},
+        AdapterRow{"help", two_lines(of("ab\ncd\n")), args({"--help"}),
+                   "usage: checker-syzoj, run in the directory of input, user_out and answer\n", "", 0}),
+    by_name);
 
 }  // namespace
