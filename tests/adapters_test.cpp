@@ -805,9 +805,9 @@ INSTANTIATE_TEST_SUITE_P(
         NamedRow{"cms_version", CHECKER_CMS, "quillbridge-checker-cms", {"--version"},
                  "quillbridge-checker-cms quillbridge-checker 1.0.0\n", "", 0},
         NamedRow{"cms_help", CHECKER_CMS, "quillbridge-checker-cms", {"--help"},
-                 "usage: quillbridge-checker-cms INPUT CORRECT_OUTPUT CONTESTANT_OUTPUT\n", "", 0},
+                 "usage: quillbridge-checker-cms INPUT CORRECT_OUTPUT CONTESTANT_OUTPUT [batch|outputonly]\n", "", 0},
         NamedRow{"cms_too_few_arguments", CHECKER_CMS, "quillbridge-checker-cms", {"quillbridge.in"}, "",
-                 "usage: quillbridge-checker-cms INPUT CORRECT_OUTPUT CONTESTANT_OUTPUT\n", 1},
+                 "usage: quillbridge-checker-cms INPUT CORRECT_OUTPUT CONTESTANT_OUTPUT [batch|outputonly]\n", 1},
         // A name of the grader's own choosing, as a grader that compiles the
         // single file gives it.
         NamedRow{"kattis_as_validator", CHECKER_KATTIS, "validator", {"--help"},
