@@ -134,8 +134,11 @@ class CheckTestsLayouts(Row):
                 self.assertEqual(tree(d), before, "check-tests wrote into the tests")
 
     def test_the_kattis_example(self):
-        got = run("check-tests", [os.path.join(ARGS.examples, "kattis", "quillbridge")], self.d)
-        self.assertEqual(got, ("3 tests checked, 3 pass, 0 faulty\n", 0, ""))
+        package = os.path.join(ARGS.examples, "kattis", "quillbridge")
+        n = sum(f.endswith(".in") for _, _, files in os.walk(os.path.join(package, "data")) for f in files)
+        self.assertGreater(n, 0)
+        got = run("check-tests", [package], self.d)
+        self.assertEqual(got, (f"{n} tests checked, {n} pass, 0 faulty\n", 0, ""))
 
 
 # export --to FORMAT, then check-tests on the package, then export legacy
