@@ -26,14 +26,14 @@ PACKAGE = "quillbridge-checker"
 ADAPTERS = ["checker-cms", "checker-kattis", "checker-testlib", "checker-infoarena", "checker-ejudge", "checker-hustoj",
             "checker-lemon", "checker-syzoj"]
 COMPILED = ["checker", "checker-explain"] + ADAPTERS
-PROGRAMS = [f"quillbridge-{p}" for p in COMPILED + ["check-tests"]]
+PROGRAMS = [f"quillbridge-{p}" for p in COMPILED + ["check-tests", "export"]]
 SINGLE_FILES = [f"{p}.cpp" for p in COMPILED]
 # The licence once, as copyright; a native package's changelog.gz.
 DOCS = ["README.md", "CHANGELOG.md", "copyright", "changelog.gz"]
 MAN_DIR = "./usr/share/man/man1"
 OVERRIDES = f"./usr/share/lintian/overrides/{PACKAGE}"
 # The programs that answer --version; each gives its installed name in it.
-VERSIONED = [f"quillbridge-{p}" for p in ["checker-explain", "check-tests"] + ADAPTERS]
+VERSIONED = [f"quillbridge-{p}" for p in ["checker-explain", "check-tests", "export"] + ADAPTERS]
 
 failures = []
 
@@ -149,7 +149,7 @@ def main():
               f"Description: {fields['Description']!r}")
         depends = [d.strip() for d in fields["Depends"].split(",") if d.strip()]
         python3 = "python3 (>= 3.7)"
-        check(python3 in depends, f"Depends: {fields['Depends']!r} lacks {python3}, which check-tests needs")
+        check(python3 in depends, f"Depends: {fields['Depends']!r} lacks {python3}, which check-tests and export need")
         if args.static:
             check(depends == [python3],
                   f"Depends: {fields['Depends']!r}; the static programs need nothing but check-tests' python3")
@@ -198,6 +198,19 @@ def main():
         r = run([check_tests, sample])
         check((r.stdout, r.returncode) == (b"1 test checked, 1 pass, 0 faulty\n", 0),
               f"quillbridge-check-tests: stdout {r.stdout!r} stderr {r.stderr!r} status {r.returncode}")
+
+        # export puts in the installed single-file source and static adapter.
+        share = os.path.join(root, "usr", "share", PACKAGE)
+        for fmt, inside, installed in (("kattis", "output_validators/quillbridge/checker-kattis.cpp",
+                                        os.path.join(share, "checker-kattis.cpp")),
+                                       ("cms", "check/checker", os.path.join(bin_dir, "quillbridge-checker-cms"))):
+            output = os.path.join(tmp, "export-" + fmt)
+            r = run([os.path.join(bin_dir, "quillbridge-export"), "--to", fmt, "--output", output, sample])
+            check(r.returncode == 0, f"quillbridge-export --to {fmt}: stderr {r.stderr!r} status {r.returncode}")
+            if r.returncode == 0:
+                with open(os.path.join(output, inside), "rb") as f, open(installed, "rb") as g:
+                    check(f.read() == g.read(), f"quillbridge-export --to {fmt}: {inside} is not {installed}")
+
         os.rename(checker, checker + ".away")
         r = run([check_tests, sample])
         check(r.returncode == 2 and f"no checker at {os.path.realpath(checker)}".encode() in r.stderr,
