@@ -367,7 +367,7 @@ class Interrupted(Row):
 
 class Usage(Row):
     def test_rows(self):
-        usage = "usage: export --to FORMAT [--output DIR_OR_ZIP] [--force] [--replace] TESTS...\n"
+        usage = "usage: export --to FORMAT [--output DIR_OR_ZIP] [--force] [--replace] [OPTION...] TESTS...\n"
         rows = [
             (["--version"], f"export quillbridge-checker {ARGS.version}\n", 0, ""),
             (["--help"], usage, 0, ""),
