@@ -129,23 +129,6 @@ bool write_err(const std::string& text) { return platform::write_stderr(text.dat
 
 void write_usage(const char* line) { write_err("usage: " + called_usage(line) + "\n"); }
 
-std::string xml_escaped(const std::string& text)
-{
-    std::string s;
-    for (const char ch : text) {
-        switch (ch) {
-        case '&': s += "&amp;"; break;
-        case '<': s += "&lt;"; break;
-        case '>': s += "&gt;"; break;
-        case '"': s += "&quot;"; break;
-        case '\'': s += "&apos;"; break;
-        default:
-            s += static_cast<unsigned char>(ch) < 0x20 && ch != '\t' ? '?' : ch;
-        }
-    }
-    return s;
-}
-
 bool write_small_file(const std::string& path, const std::string& bytes, std::string& why)
 {
     const size_t n = bytes.size() < kMaxFeedback ? bytes.size() : kMaxFeedback;

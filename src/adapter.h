@@ -91,10 +91,6 @@ bool write_err(const std::string& text);
 // serve.
 void write_usage(const char* line);
 
-// Text for an XML element's content: markup characters as entities, and
-// control characters, which XML 1.0 cannot carry even as references, as '?'.
-std::string xml_escaped(const std::string& text);
-
 // Graders cap what a checker writes, its feedback files included: no file
 // written through write_small_file is longer than this.
 inline constexpr size_t kMaxFeedback = 4096;
