@@ -53,13 +53,13 @@ Outcome grade_standard_input(const TestPaths& paths, TextModeStream& in, TextMod
 // and what is wrong with it, or the checker's environment's cause.
 std::string judge_fault_text(const Outcome& outcome, const TestPaths& paths);
 
-// What every adapter does first: its arguments become UTF-8 (on Windows,
-// from the UTF-16 command line), a write that fails (a closed pipe, a
-// file-size limit) stays a failed write, and a sole `--version` or
-// `--help` argument is answered with the version or the usage line. Set to
-// the exit status when it answered one of those; empty when the run goes
-// on. (Standard input, output and error are kept open by the platform
-// layer before main.)
+// What every adapter, and checker-explain, does first: its arguments
+// become UTF-8 (on Windows, from the UTF-16 command line), a write that
+// fails (a closed pipe, a file-size limit) stays a failed write, and a
+// sole `--version` or `--help` argument is answered with the version or
+// the usage line. Set to the exit status when it answered one of those;
+// empty when the run goes on. (Standard input, output and error are kept
+// open by the platform layer before main.)
 std::optional<int> start_adapter(int& argc, char**& argv, const char* name, const char* usage);
 
 // The name the program was called by: argv[0]'s base name, without ".exe",
