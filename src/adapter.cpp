@@ -140,6 +140,11 @@ bool write_small_file(const std::string& path, const std::string& bytes, std::st
     return false;
 }
 
+std::string cannot_write_text(const std::string& path, const std::string& why)
+{
+    return "judge fault: cannot write " + path + ": " + why;
+}
+
 std::string path_in(const std::string& dir, const char* name)
 {
     return !dir.empty() && dir.back() == '/' ? dir + name : dir + "/" + name;

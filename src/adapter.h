@@ -101,5 +101,9 @@ inline constexpr size_t kMaxFeedback = 4096;
 // device, a symbolic link), which is never opened so that it could block.
 bool write_small_file(const std::string& path, const std::string& bytes, std::string& why);
 
+// The judges' line, without a line end, for a file that write_small_file
+// could not write, with its `why`.
+std::string cannot_write_text(const std::string& path, const std::string& why);
+
 // `name` inside directory `dir`, which may or may not end with '/'.
 std::string path_in(const std::string& dir, const char* name);
