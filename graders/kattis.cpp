@@ -34,7 +34,7 @@ int judge_error(const std::string& dir, const std::string& cause)
     const std::string path = path_in(dir, "judgeerror.txt");
     std::string why;
     if (!write_small_file(path, cause, why))
-        write_err(cause + "judge fault: cannot write " + path + ": " + why + "\n");
+        write_err(cause + cannot_write_text(path, why) + "\n");
     return kJudgeError;
 }
 
@@ -45,7 +45,7 @@ bool write_feedback(const std::string& dir, const char* name, const std::string&
     std::string why;
     if (write_small_file(path, text, why))
         return true;
-    judge_error(dir, "judge fault: cannot write " + path + ": " + why + "\n");
+    judge_error(dir, cannot_write_text(path, why) + "\n");
     return false;
 }
 

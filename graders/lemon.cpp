@@ -37,7 +37,7 @@ bool write_result(const char* path, const std::string& bytes)
     std::string why;
     if (write_small_file(path, bytes, why))
         return true;
-    write_err(std::string("judge fault: cannot write ") + path + ": " + why + "\n");
+    write_err(cannot_write_text(path, why) + "\n");
     return false;
 }
 

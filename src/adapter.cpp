@@ -129,23 +129,6 @@ bool write_err(const std::string& text) { return platform::write_stderr(text.dat
 
 void write_usage(const char* line) { write_err("usage: " + called_usage(line) + "\n"); }
 
-std::string xml_escaped(const std::string& text)
-{
-    std::string s;
-    for (const char ch : text) {
-        switch (ch) {
-        case '&': s += "&amp;"; break;
-        case '<': s += "&lt;"; break;
-        case '>': s += "&gt;"; break;
-        case '"': s += "&quot;"; break;
-        case '\'': s += "&apos;"; break;
-        default:
-            s += static_cast<unsigned char>(ch) < 0x20 && ch != '\t' ? '?' : ch;
-        }
-    }
-    return s;
-}
-
 bool write_small_file(const std::string& path, const std::string& bytes, std::string& why)
 {
     const size_t n = bytes.size() < kMaxFeedback ? bytes.size() : kMaxFeedback;
@@ -155,6 +138,11 @@ bool write_small_file(const std::string& path, const std::string& bytes, std::st
     char cause[256];
     why = platform::describe(error, cause, sizeof cause);
     return false;
+}
+
+std::string cannot_write_text(const std::string& path, const std::string& why)
+{
+    return "judge fault: cannot write " + path + ": " + why;
 }
 
 std::string path_in(const std::string& dir, const char* name)

@@ -53,13 +53,13 @@ Outcome grade_standard_input(const TestPaths& paths, TextModeStream& in, TextMod
 // and what is wrong with it, or the checker's environment's cause.
 std::string judge_fault_text(const Outcome& outcome, const TestPaths& paths);
 
-// What every adapter does first: its arguments become UTF-8 (on Windows,
-// from the UTF-16 command line), a write that fails (a closed pipe, a
-// file-size limit) stays a failed write, and a sole `--version` or
-// `--help` argument is answered with the version or the usage line. Set to
-// the exit status when it answered one of those; empty when the run goes
-// on. (Standard input, output and error are kept open by the platform
-// layer before main.)
+// What every adapter, and checker-explain, does first: its arguments
+// become UTF-8 (on Windows, from the UTF-16 command line), a write that
+// fails (a closed pipe, a file-size limit) stays a failed write, and a
+// sole `--version` or `--help` argument is answered with the version or
+// the usage line. Set to the exit status when it answered one of those;
+// empty when the run goes on. (Standard input, output and error are kept
+// open by the platform layer before main.)
 std::optional<int> start_adapter(int& argc, char**& argv, const char* name, const char* usage);
 
 // The name the program was called by: argv[0]'s base name, without ".exe",
@@ -91,10 +91,6 @@ bool write_err(const std::string& text);
 // serve.
 void write_usage(const char* line);
 
-// Text for an XML element's content: markup characters as entities, and
-// control characters, which XML 1.0 cannot carry even as references, as '?'.
-std::string xml_escaped(const std::string& text);
-
 // Graders cap what a checker writes, its feedback files included: no file
 // written through write_small_file is longer than this.
 inline constexpr size_t kMaxFeedback = 4096;
@@ -104,6 +100,10 @@ inline constexpr size_t kMaxFeedback = 4096;
 // among others, when `path` is there and is not a regular file (a FIFO, a
 // device, a symbolic link), which is never opened so that it could block.
 bool write_small_file(const std::string& path, const std::string& bytes, std::string& why);
+
+// The judges' line, without a line end, for a file that write_small_file
+// could not write, with its `why`.
+std::string cannot_write_text(const std::string& path, const std::string& why);
 
 // `name` inside directory `dir`, which may or may not end with '/'.
 std::string path_in(const std::string& dir, const char* name);

@@ -27,15 +27,10 @@ constexpr const char* kUsage =
 
 int main(int argc, char** argv)
 {
-    platform::utf8_arguments(argc, argv);
     // Before anything is written: a closed pipe must end it with status 1,
     // not a signal.
-    platform::keep_failed_writes_as_errors();
-    name_program(argc, argv, "checker-explain");
-    if (version_requested(argc, argv))
-        return print_version(program_name().c_str());
-    if (help_requested(argc, argv))
-        return print_usage(kUsage);
+    if (const auto answered = start_adapter(argc, argv, "checker-explain", kUsage))
+        return *answered;
     if (argc > 1) {
         write_usage(kUsage);
         return 2;
