@@ -52,11 +52,16 @@ static Outcome decided(Outcome& o, Verdict verdict)
     return o;
 }
 
-static Outcome faulted(Outcome& o, Role role, const TextModeStream& stream)
+static Outcome faulted(Outcome& o, Role role, platform::Error fault)
 {
     o.fault_on = role;
-    o.fault = stream.fault();
+    o.fault = fault;
     return decided(o, Verdict::checker_fault);
+}
+
+static Outcome faulted(Outcome& o, Role role, const TextModeStream& stream)
+{
+    return faulted(o, role, stream.fault());
 }
 
 Outcome run_verdict(TextModeStream& in, TextModeStream& out, TextModeStream& ok, const RunRules& rules)
@@ -66,11 +71,8 @@ Outcome run_verdict(TextModeStream& in, TextModeStream& out, TextModeStream& ok,
     // descriptors or memory may well be there: no verdict on it is true.
     if (out.faulted())
         return faulted(o, Role::output, out);
-    if (rules.output_copied_by_grader && out.denied()) {
-        o.fault_on = Role::output;
-        o.fault = out.denied();
-        return decided(o, Verdict::checker_fault);
-    }
+    if (rules.output_copied_by_grader && out.denied())
+        return faulted(o, Role::output, out.denied());
     // The contestant's program writes the output file; one that is the
     // reference itself (a hard link) is not an output of its own.
     const bool no_output =
