@@ -24,6 +24,7 @@ checkout, validator, cases, scratch = sys.argv[1:5]
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "stubs"))
 sys.path.insert(0, checkout)
 
+from problemtools.context import Context  # noqa: E402
 from problemtools.diagnostics import LoggingDiagnostics  # noqa: E402
 from problemtools.judge import validate_output  # noqa: E402
 from problemtools.verifyproblem import Problem  # noqa: E402
@@ -87,3 +88,11 @@ with Problem(str(pkg), diag) as problem:
         for line in (result.additional_info or "").rstrip("\n").split("\n"):
             if line:
                 print("    " + line)
+    # verifyproblem's own check of each test case also judges the answer
+    # file as an output (TestCase.check): what it says of a broken test.
+    print("verifyproblem's check of each test case (TestCase.check), its warnings and errors:")
+    sys.stdout.flush()
+    context = Context()
+    for tc in problem.testdata.get_all_testcases():
+        tc.check(context)
+        sys.stdout.flush()
