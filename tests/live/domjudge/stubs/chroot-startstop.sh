@@ -1,0 +1,3 @@
+#!/bin/sh
+# The chroot is not built: the stub runguard runs everything on the host.
+exit 0
