@@ -1,0 +1,35 @@
+#!/bin/bash
+# judge-v3's data.yml reader and special-judge call on the SYZOJ zip.
+# Usage: run.sh JUDGE_V3_CHECKOUT [BUILD_DIR]
+set -euo pipefail
+judge=$(realpath "$1")
+here=$(cd "$(dirname "$0")" && pwd)
+top=$(cd "$here/../../.." && pwd)
+build=$(realpath "${2:-$top/build}")
+scratch=$(mktemp -d)
+echo "scratch: $scratch"
+# judge-v3's own dependencies that the read and the call need, and
+# TypeScript to turn its sources into JavaScript (one file at a time: the
+# sandbox's typings are not needed for that).
+(cd "$scratch" && npm init -y >/dev/null && npm install --no-audit --no-fund --silent js-yaml@3 fs-extra@3 typescript@5)
+export NODE_PATH=$scratch/node_modules
+node -e '
+const ts = require("typescript"), fs = require("fs"), path = require("path");
+const [src, out] = process.argv.slice(1);
+for (const f of ["daemon/testData.ts", "daemon/interfaces.ts", "interfaces.ts", "utils.ts", "runner/judge.ts", "runner/signals.ts"]
+        .concat(fs.readdirSync(path.join(src, "languages")).map((l) => "languages/" + l))) {
+    let js = ts.transpileModule(fs.readFileSync(path.join(src, f), "utf8"),
+        { compilerOptions: { module: ts.ModuleKind.CommonJS, target: ts.ScriptTarget.ES2017 } }).outputText;
+    // runSpj is not exported: the driver calls it as judgeStandard does.
+    if (f === "runner/judge.ts") js += "\nexports.runSpj = runSpj;\n";
+    fs.mkdirSync(path.dirname(path.join(out, f)), { recursive: true });
+    fs.writeFileSync(path.join(out, f.replace(/\.ts$/, ".js")), js);
+}' "$judge/src" "$scratch/js"
+python3 "$here/../make_package.py" syzoj "$scratch/quillbridge.zip" "$build/single/checker-syzoj.cpp" \
+    "$top/tests/fixtures/export/set"
+mkdir -p "$scratch/data/quillbridge" "$scratch/work"
+# SYZOJ unpacks the uploaded zip into the problem's test data folder.
+python3 -c 'import sys, zipfile; zipfile.ZipFile(sys.argv[1]).extractall(sys.argv[2])' \
+    "$scratch/quillbridge.zip" "$scratch/data/quillbridge"
+ls "$scratch/data/quillbridge"
+node "$here/driver.js" "$scratch/js" "$scratch/data" quillbridge "$scratch/work"
