@@ -12,7 +12,7 @@ import zipfile
 # disk handed over by mistake, stops with a message instead of filling
 # memory.
 MAX_MEMBERS = 100000
-MAX_TOTAL_BYTES = 4 << 30
+MAX_TOTAL_BYTES = 2 << 30
 
 # Every member gets this time, so that the same tests make the same zip.
 FIXED_TIME = (1980, 1, 1, 0, 0, 0)
@@ -41,6 +41,26 @@ def width(count):
 def one_line(text):
     """A name fit for a one-line message or a comment: no line ends."""
     return text.replace("\\", "\\\\").replace("\n", "\\n").replace("\r", "\\r")
+
+
+PROLOG_PART = re.compile(rb"\s+|<\?.*?\?>|<!--.*?-->", re.S)
+
+
+def refuse_doctype(raw, where):
+    """An XML file with a DOCTYPE (where entities are declared) is refused:
+    neither FPS nor problem.xml uses one, and an entity can expand a small
+    file into a huge one. Only the prolog is looked at, so a test's text
+    that reads "<!DOCTYPE" (in a CDATA section) is no reason."""
+    at = 0
+    if raw.startswith(b"\xef\xbb\xbf"):
+        at = 3
+    while True:
+        m = PROLOG_PART.match(raw, at)
+        if not m or m.end() == at:
+            break
+        at = m.end()
+    if raw.startswith(b"<!DOCTYPE", at):
+        raise LayoutError(f"{where}: a DOCTYPE, which this format has no use for (it may declare entities)")
 
 
 def safe_member(name):

@@ -13,7 +13,7 @@ is refused by the writer, with why, rather than stored changed."""
 import re
 import xml.etree.ElementTree as ET
 
-from .common import LayoutError, Test, replace_atomically, width
+from .common import LayoutError, refuse_doctype, Test, replace_atomically, width
 
 NAME = "hustoj"
 
@@ -106,8 +106,7 @@ def read(path):
             raw = f.read()
     except OSError as e:
         raise LayoutError(f"{path}: cannot read: {e.strerror}") from None
-    if b"<!DOCTYPE" in raw or b"<!ENTITY" in raw:
-        raise LayoutError(f"{path}: a DOCTYPE or an entity declaration, which an FPS file has no use for")
+    refuse_doctype(raw, path)
     try:
         root = ET.fromstring(raw)
     except ET.ParseError as e:

@@ -8,7 +8,7 @@ Polygon makes its packages itself."""
 import re
 import xml.etree.ElementTree as ET
 
-from .common import LayoutError, Tree, read_pair, safe_member
+from .common import LayoutError, Tree, read_pair, refuse_doctype, safe_member
 
 NAME = "polygon"
 
@@ -44,8 +44,7 @@ def read(path):
             raw = tree.read(top + "problem.xml")
         except OSError as e:
             raise LayoutError(f"cannot read {e}") from None
-        if b"<!DOCTYPE" in raw or b"<!ENTITY" in raw:
-            raise LayoutError(f"{where}: a DOCTYPE or an entity declaration, which problem.xml has no use for")
+        refuse_doctype(raw, where)
         try:
             root = ET.fromstring(raw)
         except ET.ParseError as e:

@@ -58,4 +58,9 @@ for in in $(cd "$pid_dir" && ls *.in | sort); do
     echo "== $name, wrong output:"
     (cd "$work" && rm -f diff.out && "$scratch/spj_call" "$scratch/home" "$pid" "$pid_dir/$name.in" \
         "$pid_dir/$name.out" "$work/user.out" | grep -v "^(not run)"; echo "diff.out: $(tr '\n' ' ' < diff.out)")
+    printf 'not a number\n' > "$work/broken.in"
+    cp "$pid_dir/$name.out" "$work/user.out"
+    echo "== $name, accepted output, input broken:"
+    (cd "$work" && rm -f diff.out && "$scratch/spj_call" "$scratch/home" "$pid" "$work/broken.in" \
+        "$pid_dir/$name.out" "$work/user.out" | grep -v "^(not run)"; echo "diff.out: $(tr '\n' ' ' < diff.out)")
 done

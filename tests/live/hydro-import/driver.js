@@ -112,14 +112,18 @@ Module._load = function (request, parent) {
     const { STATUS_TEXTS } = require(path.join(js, 'common/index.js'));
     const wrong = path.join(store, 'wrong.out');
     fs.writeFileSync(wrong, 'wrong\nwrong\nwrong\n');
+    // A judge fault: the test's input broken (no two integers at its start).
+    const broken = path.join(store, 'broken.in');
+    fs.writeFileSync(broken, 'not a number\n');
     for (const c of cases) {
-        for (const [what, out] of [['accepted', c.output], ['wrong', wrong]]) {
+        for (const [what, out, inp] of [['the answer', c.output, c.input], ['a wrong output', wrong, c.input],
+            ['the answer, input broken', c.output, broken]]) {
             const r = await checkers[config.checker_type]({
-                execute: checkerBinary, copyIn: {}, input: { src: c.input },
+                execute: checkerBinary, copyIn: {}, input: { src: inp },
                 output: { src: c.output }, user_stdout: { src: out }, user_stderr: { content: '' },
                 score: 100, detail: 'full', env: {},
             });
-            console.log(`case ${path.basename(c.input)}, ${what} output: ${STATUS_TEXTS[r.status]}, score ${r.score}, message ${JSON.stringify(r.message)}`);
+            console.log(`case ${path.basename(c.input)}, ${what}: ${STATUS_TEXTS[r.status]}, score ${r.score}, message ${JSON.stringify(r.message)}`);
         }
     }
 })().catch((e) => { console.error(e); process.exit(1); });

@@ -83,15 +83,18 @@ Module._load = function (request, parent, isMain) {
     const Result = require(path.join(jsDir, 'interfaces.js')).TestcaseResultType;
     for (const tc of cases) {
         const answer = fs.readFileSync(path.join(dataDir, dataName, tc.output));
-        for (const [what, output] of [['accepted', answer], ['wrong', Buffer.from('wrong\nwrong\nwrong\n')]]) {
+        const outputs = [['the answer', answer, null], ['a wrong output', Buffer.from('wrong\nwrong\nwrong\n'), null],
+            ['the answer, input broken', answer, Buffer.from('not a number\n')]];
+        for (const [what, output, brokenInput] of outputs) {
             // judgeStandard: user_out, then answer, input and code in data-spj.
             await stubs.runnerUtils.createOrEmptyDir(spjDir);
             fs.writeFileSync(path.join(spjDir, 'user_out'), output);
             fs.copyFileSync(path.join(dataDir, dataName, tc.output), path.join(spjDir, 'answer'));
             fs.copyFileSync(path.join(dataDir, dataName, tc.input), path.join(spjDir, 'input'));
+            if (brokenInput) fs.writeFileSync(path.join(spjDir, 'input'), brokenInput);
             fs.writeFileSync(path.join(spjDir, 'code'), 'int main() {}\n');
             const r = await runSpj(bin, lang);
-            console.log(`case ${tc.name}, ${what} output: ${Result[r.status]}, score ${r.score}, message ${JSON.stringify(r.message)}`);
+            console.log(`case ${tc.name}, ${what}: ${Result[r.status]}, score ${r.score}, message ${JSON.stringify(r.message)}`);
         }
     }
 })().catch((e) => { console.error(e); process.exit(1); });

@@ -28,8 +28,11 @@ for (const f of ["daemon/testData.ts", "daemon/interfaces.ts", "interfaces.ts", 
 python3 "$here/../make_package.py" syzoj "$scratch/quillbridge.zip" "$build/single/checker-syzoj.cpp" \
     "$top/tests/fixtures/export/set"
 mkdir -p "$scratch/data/quillbridge" "$scratch/work"
-# SYZOJ unpacks the uploaded zip into the problem's test data folder.
-python3 -c 'import sys, zipfile; zipfile.ZipFile(sys.argv[1]).extractall(sys.argv[2])' \
-    "$scratch/quillbridge.zip" "$scratch/data/quillbridge"
-ls "$scratch/data/quillbridge"
+# SYZOJ's web (models/problem.ts, updateTestdata) unpacks an uploaded zip
+# into the problem's test data folder with Info-ZIP's unzip -j -o -d; it
+# takes a problem as having a special judge when a file there is named
+# spj_* (hasSpecialJudge).
+unzip -q -j -o -d "$scratch/data/quillbridge" "$scratch/quillbridge.zip"
+ls "$scratch/data/quillbridge" | tr '\n' ' '; echo
+echo "hasSpecialJudge: $(ls "$scratch/data/quillbridge" | grep -q '^spj_' && echo true || echo false)"
 node "$here/driver.js" "$scratch/js" "$scratch/data" quillbridge "$scratch/work"
