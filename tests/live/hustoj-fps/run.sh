@@ -7,6 +7,18 @@ here=$(cd "$(dirname "$0")" && pwd)
 top=$(cd "$here/../../.." && pwd)
 build=$(realpath "${2:-$top/build}")
 scratch=$(mktemp -d)
+# What the grader stored is the source's bytes, test by test.
+compare() { # stored_dir in_ext ans_ext test_dir...
+    local dir=$1 ie=$2 ae=$3 n=0; shift 3
+    for t in "$@"; do
+        n=$((n + 1)); nn=$(printf %02d $n)
+        if cmp -s "$dir/$nn$ie" "$set/$t/quillbridge.in" && cmp -s "$dir/$nn$ae" "$set/$t/quillbridge.ok"; then
+            echo "stored $nn: the bytes of $t"
+        else
+            echo "stored $nn: NOT the bytes of $t"; exit 1
+        fi
+    done
+}
 echo "scratch: $scratch"
 
 # The web side, with the database stubbed (db_stub.inc.php).
@@ -30,6 +42,7 @@ pid_dir=$(ls -d "$scratch/home/data"/*/ | head -1)
 pid=$(basename "$pid_dir")
 echo "== stored in data/$pid:"
 (cd "$pid_dir" && ls -l --time-style=+ | tail -n +2 && sha256sum *.in *.out spj.cc)
+compare "$pid_dir" .in .out empty-count nested/group/t2 nested/group/t10
 echo "== spj.cc is the shipped checker: $(cmp -s "$pid_dir/spj.cc" "$build/single/checker-hustoj.cpp" && echo yes || echo NO)"
 
 # As the import tells: g++ -o spj spj.cc (the judge client's own command,

@@ -7,6 +7,19 @@ here=$(cd "$(dirname "$0")" && pwd)
 top=$(cd "$here/../../.." && pwd)
 build=$(realpath "${2:-$top/build}")
 scratch=$(mktemp -d)
+# What the grader stored is the source's bytes, test by test.
+compare() { # stored_dir in_ext ans_ext test_dir...
+    local dir=$1 ie=$2 ae=$3 n=0; shift 3
+    for t in "$@"; do
+        n=$((n + 1)); nn=$(printf %02d $n)
+        if cmp -s "$dir/$nn$ie" "$set/$t/quillbridge.in" && cmp -s "$dir/$nn$ae" "$set/$t/quillbridge.ok"; then
+            echo "stored $nn: the bytes of $t"
+        else
+            echo "stored $nn: NOT the bytes of $t"; exit 1
+        fi
+    done
+}
+set=$top/tests/fixtures/export/set
 echo "scratch: $scratch"
 # judge-v3's own dependencies that the read and the call need, and
 # TypeScript to turn its sources into JavaScript (one file at a time: the
@@ -35,4 +48,5 @@ mkdir -p "$scratch/data/quillbridge" "$scratch/work"
 unzip -q -j -o -d "$scratch/data/quillbridge" "$scratch/quillbridge.zip"
 ls "$scratch/data/quillbridge" | tr '\n' ' '; echo
 echo "hasSpecialJudge: $(ls "$scratch/data/quillbridge" | grep -q '^spj_' && echo true || echo false)"
+compare "$scratch/data/quillbridge" .in .ans crlf empty-count nested/group/t2 nested/group/t10
 node "$here/driver.js" "$scratch/js" "$scratch/data" quillbridge "$scratch/work"
