@@ -27,13 +27,19 @@ cp "$hustoj/trunk/web/admin/problem_import_xml.php" "$scratch/web/admin/"
 cp -r "$hustoj/trunk/web/include" "$hustoj/trunk/web/lang" "$scratch/web/"
 cp "$here/db_stub.inc.php" "$scratch/web/include/db_info.inc.php"
 
-set=$top/tests/fixtures/export/set
+# The fixture set, and a test whose answer has XML's special characters
+# and a lone CR (which FPS carries as &#13;).
+set=$scratch/set
+cp -r "$top/tests/fixtures/export/set" "$set"
+mkdir "$set/xml-text"
+printf '3 2\n' > "$set/xml-text/quillbridge.in"
+printf 'a<&>]]>\r"b\nc\n' > "$set/xml-text/quillbridge.ok"
 echo "== the CR LF test is refused:"
 python3 "$here/../make_package.py" hustoj "$scratch/refused.xml" "$build/single/checker-hustoj.cpp" "$set" crlf \
     2>&1 | tail -1 || true
 echo "== the package:"
 python3 "$here/../make_package.py" hustoj "$scratch/quillbridge.xml" "$build/single/checker-hustoj.cpp" "$set" \
-    empty-count nested/group/t2 nested/group/t10
+    empty-count nested/group/t2 nested/group/t10 xml-text
 echo "== import (php $(php -r 'echo PHP_VERSION;')):"
 (cd "$scratch/web" && OJ_DATA="$scratch/home/data" php admin/problem_import_xml.php "$scratch/quillbridge.xml" 2>&1) \
     | grep -v "^SQL: INSERT INTO \`privilege\`" | sed 's/<br>/\n/g'
@@ -42,7 +48,7 @@ pid_dir=$(ls -d "$scratch/home/data"/*/ | head -1)
 pid=$(basename "$pid_dir")
 echo "== stored in data/$pid:"
 (cd "$pid_dir" && ls -l --time-style=+ | tail -n +2 && sha256sum *.in *.out spj.cc)
-compare "$pid_dir" .in .out empty-count nested/group/t2 nested/group/t10
+compare "$pid_dir" .in .out empty-count nested/group/t2 nested/group/t10 xml-text
 echo "== spj.cc is the shipped checker: $(cmp -s "$pid_dir/spj.cc" "$build/single/checker-hustoj.cpp" && echo yes || echo NO)"
 
 # As the import tells: g++ -o spj spj.cc (the judge client's own command,
