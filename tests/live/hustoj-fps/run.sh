@@ -1,0 +1,85 @@
+#!/bin/bash
+# HUSTOJ's FPS import and its judge client's special-judge call on the
+# FPS file export writes. Usage: run.sh HUSTOJ_CHECKOUT [BUILD_DIR]
+set -euo pipefail
+hustoj=$(realpath "$1")
+here=$(cd "$(dirname "$0")" && pwd)
+top=$(cd "$here/../../.." && pwd)
+build=$(realpath "${2:-$top/build}")
+scratch=$(mktemp -d)
+# What the grader stored is the source's bytes, test by test.
+compare() { # stored_dir in_ext ans_ext test_dir...
+    local dir=$1 ie=$2 ae=$3 n=0; shift 3
+    for t in "$@"; do
+        n=$((n + 1)); nn=$(printf %02d $n)
+        if cmp -s "$dir/$nn$ie" "$set/$t/quillbridge.in" && cmp -s "$dir/$nn$ae" "$set/$t/quillbridge.ok"; then
+            echo "stored $nn: the bytes of $t"
+        else
+            echo "stored $nn: NOT the bytes of $t"; exit 1
+        fi
+    done
+}
+echo "scratch: $scratch"
+
+# The web side, with the database stubbed (db_stub.inc.php).
+mkdir -p "$scratch/web/admin" "$scratch/home/data"
+cp "$hustoj/trunk/web/admin/problem_import_xml.php" "$scratch/web/admin/"
+cp -r "$hustoj/trunk/web/include" "$hustoj/trunk/web/lang" "$scratch/web/"
+cp "$here/db_stub.inc.php" "$scratch/web/include/db_info.inc.php"
+
+# The fixture set, and a test whose answer has XML's special characters
+# and a lone CR (which FPS carries as &#13;).
+set=$scratch/set
+cp -r "$top/tests/fixtures/export/set" "$set"
+mkdir "$set/xml-text"
+printf '3 2\n' > "$set/xml-text/quillbridge.in"
+printf 'a<&>]]>\r"b\nc\n' > "$set/xml-text/quillbridge.ok"
+echo "== the CR LF test is refused:"
+python3 "$here/../make_package.py" hustoj "$scratch/refused.xml" "$build/single/checker-hustoj.cpp" "$set" crlf \
+    2>&1 | tail -1 || true
+echo "== the package:"
+python3 "$here/../make_package.py" hustoj "$scratch/quillbridge.xml" "$build/single/checker-hustoj.cpp" "$set" \
+    empty-count nested/group/t2 nested/group/t10 xml-text
+echo "== import (php $(php -r 'echo PHP_VERSION;')):"
+(cd "$scratch/web" && OJ_DATA="$scratch/home/data" php admin/problem_import_xml.php "$scratch/quillbridge.xml" 2>&1) \
+    | grep -v "^SQL: INSERT INTO \`privilege\`" | sed 's/<br>/\n/g'
+echo
+pid_dir=$(ls -d "$scratch/home/data"/*/ | head -1)
+pid=$(basename "$pid_dir")
+echo "== stored in data/$pid:"
+(cd "$pid_dir" && ls -l --time-style=+ | tail -n +2 && sha256sum *.in *.out spj.cc)
+compare "$pid_dir" .in .out empty-count nested/group/t2 nested/group/t10 xml-text
+echo "== spj.cc is the shipped checker: $(cmp -s "$pid_dir/spj.cc" "$build/single/checker-hustoj.cpp" && echo yes || echo NO)"
+
+# As the import tells: g++ -o spj spj.cc (the judge client's own command,
+# in http mode, is the same; a g++ without -std= takes its default).
+std=${HUSTOJ_SPJ_STD:-}
+echo "== g++ $std -o spj spj.cc ($(g++ -dumpfullversion))"
+g++ $std -o "$pid_dir/spj" "$pid_dir/spj.cc"
+
+# special_judge() cut out of the judge client's source.
+awk '/^const char \*getFileNameFromPath\(const char \*path\)/,/^}/' \
+    "$hustoj/trunk/core/judge_client/judge_client.cc" > "$scratch/extracted.inc"
+awk '/^int special_judge\(char \*oj_home/,/^}/' \
+    "$hustoj/trunk/core/judge_client/judge_client.cc" >> "$scratch/extracted.inc"
+grep -q "int special_judge" "$scratch/extracted.inc"
+g++ -w -I"$scratch" -o "$scratch/spj_call" "$here/spj_call.cpp"
+
+work=$scratch/run
+mkdir "$work"
+for in in $(cd "$pid_dir" && ls *.in | sort); do
+    name=${in%.in}
+    cp "$pid_dir/$name.out" "$work/user.out"
+    echo "== $name, accepted output:"
+    (cd "$work" && rm -f diff.out && "$scratch/spj_call" "$scratch/home" "$pid" "$pid_dir/$name.in" \
+        "$pid_dir/$name.out" "$work/user.out" | grep -v "^(not run)"; echo "diff.out: $(tr '\n' ' ' < diff.out)")
+    printf 'wrong\nwrong\nwrong\n' > "$work/user.out"
+    echo "== $name, wrong output:"
+    (cd "$work" && rm -f diff.out && "$scratch/spj_call" "$scratch/home" "$pid" "$pid_dir/$name.in" \
+        "$pid_dir/$name.out" "$work/user.out" | grep -v "^(not run)"; echo "diff.out: $(tr '\n' ' ' < diff.out)")
+    printf 'not a number\n' > "$work/broken.in"
+    cp "$pid_dir/$name.out" "$work/user.out"
+    echo "== $name, accepted output, input broken:"
+    (cd "$work" && rm -f diff.out && "$scratch/spj_call" "$scratch/home" "$pid" "$work/broken.in" \
+        "$pid_dir/$name.out" "$work/user.out" | grep -v "^(not run)"; echo "diff.out: $(tr '\n' ' ' < diff.out)")
+done

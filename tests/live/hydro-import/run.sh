@@ -1,0 +1,52 @@
+#!/bin/bash
+# Hydro's ProblemModel.import, its judge's case reader and its kattis
+# checker call on the Hydro zip. Usage: run.sh HYDRO_CHECKOUT [BUILD_DIR]
+set -euo pipefail
+hydro=$(realpath "$1")
+here=$(cd "$(dirname "$0")" && pwd)
+top=$(cd "$here/../../.." && pwd)
+build=$(realpath "${2:-$top/build}")
+scratch=$(mktemp -d)
+# What the grader stored is the source's bytes, test by test.
+compare() { # stored_dir in_ext ans_ext test_dir...
+    local dir=$1 ie=$2 ae=$3 n=0; shift 3
+    for t in "$@"; do
+        n=$((n + 1)); nn=$(printf %02d $n)
+        if cmp -s "$dir/$nn$ie" "$set/$t/quillbridge.in" && cmp -s "$dir/$nn$ae" "$set/$t/quillbridge.ok"; then
+            echo "stored $nn: the bytes of $t"
+        else
+            echo "stored $nn: NOT the bytes of $t"; exit 1
+        fi
+    done
+}
+set=$top/tests/fixtures/export/set
+echo "scratch: $scratch"
+(cd "$scratch" && npm init -y >/dev/null &&
+    npm install --no-audit --no-fund --silent @zip.js/zip.js fs-extra js-yaml lodash reggol shell-quote typescript@5)
+export NODE_PATH=$scratch/node_modules
+node -e '
+const ts = require("typescript"), fs = require("fs"), path = require("path");
+const [src, out] = process.argv.slice(1);
+const files = [["packages/hydrooj/src/model/problem.ts", "hydrooj/model/problem.js"],
+    ["framework/utils/lib/utils.ts", "utils/utils.js"], ["framework/utils/lib/common.ts", "utils/common.js"]];
+for (const f of fs.readdirSync(path.join(src, "packages/common")).filter((f) => f.endsWith(".ts")))
+    files.push(["packages/common/" + f, "common/" + f.replace(/\.ts$/, ".js")]);
+for (const f of ["cases", "checkers", "utils", "error", "testlib"])
+    files.push([`packages/hydrojudge/src/${f}.ts`, `hydrojudge/${f}.js`]);
+for (const [from, to] of files) {
+    const js = ts.transpileModule(fs.readFileSync(path.join(src, from), "utf8"), { compilerOptions: {
+        module: ts.ModuleKind.CommonJS, target: ts.ScriptTarget.ES2022, esModuleInterop: true } }).outputText;
+    fs.mkdirSync(path.dirname(path.join(out, to)), { recursive: true });
+    fs.writeFileSync(path.join(out, to), js);
+}' "$hydro" "$scratch/js"
+python3 "$here/../make_package.py" hydro "$scratch/quillbridge.zip" "$build/single/checker-kattis.cpp" \
+    "$top/tests/fixtures/export/set"
+# The checker as the judge compiles a .cpp: its "cc" language
+# (packages/hydrooj/setting.yaml), -std=c++14 unless HYDRO_STD says otherwise.
+std=${HYDRO_STD:--std=c++14}
+unzip -p "$scratch/quillbridge.zip" testdata/checker-kattis.cpp > "$scratch/foo.cc"
+echo "compile: g++ -Wall $std -o foo foo.cc -lm"
+(cd "$scratch" && g++ -Wall $std -o foo foo.cc -lm)
+mkdir "$scratch/store"
+node "$here/driver.js" "$scratch/js" "$scratch/quillbridge.zip" "$scratch/store" "$scratch/foo"
+compare "$scratch/store/problem/system/1/testdata" .in .out crlf empty-count nested/group/t2 nested/group/t10

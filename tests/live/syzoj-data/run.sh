@@ -1,0 +1,52 @@
+#!/bin/bash
+# judge-v3's data.yml reader and special-judge call on the SYZOJ zip.
+# Usage: run.sh JUDGE_V3_CHECKOUT [BUILD_DIR]
+set -euo pipefail
+judge=$(realpath "$1")
+here=$(cd "$(dirname "$0")" && pwd)
+top=$(cd "$here/../../.." && pwd)
+build=$(realpath "${2:-$top/build}")
+scratch=$(mktemp -d)
+# What the grader stored is the source's bytes, test by test.
+compare() { # stored_dir in_ext ans_ext test_dir...
+    local dir=$1 ie=$2 ae=$3 n=0; shift 3
+    for t in "$@"; do
+        n=$((n + 1)); nn=$(printf %02d $n)
+        if cmp -s "$dir/$nn$ie" "$set/$t/quillbridge.in" && cmp -s "$dir/$nn$ae" "$set/$t/quillbridge.ok"; then
+            echo "stored $nn: the bytes of $t"
+        else
+            echo "stored $nn: NOT the bytes of $t"; exit 1
+        fi
+    done
+}
+set=$top/tests/fixtures/export/set
+echo "scratch: $scratch"
+# judge-v3's own dependencies that the read and the call need, and
+# TypeScript to turn its sources into JavaScript (one file at a time: the
+# sandbox's typings are not needed for that).
+(cd "$scratch" && npm init -y >/dev/null && npm install --no-audit --no-fund --silent js-yaml@3 fs-extra@3 typescript@5)
+export NODE_PATH=$scratch/node_modules
+node -e '
+const ts = require("typescript"), fs = require("fs"), path = require("path");
+const [src, out] = process.argv.slice(1);
+for (const f of ["daemon/testData.ts", "daemon/interfaces.ts", "interfaces.ts", "utils.ts", "runner/judge.ts", "runner/signals.ts"]
+        .concat(fs.readdirSync(path.join(src, "languages")).map((l) => "languages/" + l))) {
+    let js = ts.transpileModule(fs.readFileSync(path.join(src, f), "utf8"),
+        { compilerOptions: { module: ts.ModuleKind.CommonJS, target: ts.ScriptTarget.ES2017 } }).outputText;
+    // runSpj is not exported: the driver calls it as judgeStandard does.
+    if (f === "runner/judge.ts") js += "\nexports.runSpj = runSpj;\n";
+    fs.mkdirSync(path.dirname(path.join(out, f)), { recursive: true });
+    fs.writeFileSync(path.join(out, f.replace(/\.ts$/, ".js")), js);
+}' "$judge/src" "$scratch/js"
+python3 "$here/../make_package.py" syzoj "$scratch/quillbridge.zip" "$build/single/checker-syzoj.cpp" \
+    "$top/tests/fixtures/export/set"
+mkdir -p "$scratch/data/quillbridge" "$scratch/work"
+# SYZOJ's web (models/problem.ts, updateTestdata) unpacks an uploaded zip
+# into the problem's test data folder with Info-ZIP's unzip -j -o -d; it
+# takes a problem as having a special judge when a file there is named
+# spj_* (hasSpecialJudge).
+unzip -q -j -o -d "$scratch/data/quillbridge" "$scratch/quillbridge.zip"
+ls "$scratch/data/quillbridge" | tr '\n' ' '; echo
+echo "hasSpecialJudge: $(ls "$scratch/data/quillbridge" | grep -q '^spj_' && echo true || echo false)"
+compare "$scratch/data/quillbridge" .in .ans crlf empty-count nested/group/t2 nested/group/t10
+node "$here/driver.js" "$scratch/js" "$scratch/data" quillbridge "$scratch/work"
