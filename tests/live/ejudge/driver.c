@@ -125,5 +125,6 @@ int main(int argc, char **argv)
     printf(" |\n");
     fflush(stdout);
   }
-  return 0;
+  snprintf(tests, sizeof(tests), "rm -rf '%s'", top);
+  return system(tests) == 0 ? 0 : 2;
 }
