@@ -53,6 +53,10 @@ int main(int argc, char** argv)
         return kCheckFailed;
     }
     const TestPaths paths{command.files[0], command.files[1], command.files[2]};
+    // The answer is needed whatever the count, as testlib's ejudge build
+    // opens it on every test: with use_corr ejudge names an answer file for
+    // every test, so one that cannot be opened is a broken test set, not a
+    // count of 0 that needs none.
     // The contestant's program writes the output in place, but ejudge sets
     // its mode itself (0600) before it runs the checker: a permission
     // refused on it is ejudge's doing.

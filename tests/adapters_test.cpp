@@ -881,8 +881,11 @@ INSTANTIATE_TEST_SUITE_P(
                    "ok Corect!!!\n", 0},
         // Check failed: exit 6.
         AdapterRow{"input_invalid", {of("1\n"), of("ab\n"), of("ab\n")}, kEjudge, "", "FAIL " + kInvalidInput, 6},
+        // As testlib's ejudge build: the answer is opened whatever the count.
         AdapterRow{"answer_missing_count_zero", {of("1 0\n"), of(""), File::none()}, kEjudge, "",
                    "FAIL judge fault: the reference quillbridge.ok is missing or cannot be read\n", 6},
+        AdapterRow{"answer_missing_count_zero_output_missing", {of("1 0\n"), File::none(), File::none()}, kEjudge,
+                   "", "FAIL judge fault: the reference quillbridge.ok is missing or cannot be read\n", 6},
         AdapterRow{"output_missing_input_invalid", {of("1\n"), File::none(), of("ab\n")}, kEjudge, "",
                    "FAIL " + kInvalidInput, 6},
         AdapterRow{"descriptor_limit_at_output", two_lines(of("ab\ncd\n")), with_limit(kEjudge, RLIMIT_NOFILE, 4),
