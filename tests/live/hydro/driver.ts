@@ -60,8 +60,12 @@ async function judge(mode: string, row: Row, idx: number) {
     fs.mkdirSync(data, { recursive: true });
     const config: any = { checker_type: mode, cases: [{ input: '1.in', output: '1.out' }] };
     if (adapter[mode]) {
-        config.checker = adapter[mode];
-        fs.copyFileSync(path.join(single, adapter[mode]), path.join(data, adapter[mode]));
+        // CHECKER_LANG=cc.cc17o2 writes the {file, lang} form, which the
+        // Config page writes when a language is chosen.
+        // CHECKER_SUFFIX=.cc.cc17o2 names the file checker-kattis.cc.cc17o2, whose extensions pick the language.
+        const name = process.env.CHECKER_SUFFIX ? adapter[mode].replace(/\.cpp$/, process.env.CHECKER_SUFFIX) : adapter[mode];
+        config.checker = process.env.CHECKER_LANG ? { file: name, lang: process.env.CHECKER_LANG } : name;
+        fs.copyFileSync(path.join(single, adapter[mode]), path.join(data, name));
     }
     if (row.fileMode) config.filename = 'quillbridge';
     fs.writeFileSync(path.join(data, 'config.yaml'), yaml.dump(config));
