@@ -1,7 +1,9 @@
-// The driver: Kilonova's own batch evaluation of one test, on a checker
-// source, with only the sandbox stood in for.
+// The driver: Kilonova's own choice of the checker among a problem's
+// attachments, and its batch evaluation of one test on a checker source,
+// with only the sandbox stood in for.
 //
-// What runs is Kilonova's: the C++17 language (eval/language, which
+// What runs is Kilonova's: ProblemSettings (sudoapi/attachment.go) on a
+// few uploads; the C++17 language (eval/language, which
 // langmgr.go picks for a .cpp checker) gives the compile and run commands;
 // tasks.ExecuteBatch runs the contestant's program and answers a missing
 // output; then, as handleBatchSubTest (eval/grader/grader.go) does when
@@ -30,6 +32,7 @@ import (
 	"github.com/KiloProjects/kilonova/eval/checkers"
 	"github.com/KiloProjects/kilonova/eval/language"
 	"github.com/KiloProjects/kilonova/eval/tasks"
+	"github.com/KiloProjects/kilonova/sudoapi"
 	"log/slog"
 )
 
@@ -188,6 +191,29 @@ func main() {
 	langs := languages{}
 	cpp := langs.LanguageFromFilename("checker.cpp")
 	pb := &kilonova.Problem{ID: 1}
+
+	// Which attachment is the checker (sudoapi's ProblemSettings): by name
+	// and flags, as the upload page leaves them.
+	fmt.Println("attachments -> checker (ProblemSettings)")
+	for _, atts := range [][]*kilonova.Attachment{
+		{{Name: "checker.cpp", Exec: true, Private: true, Size: 1}},
+		{{Name: "checker.cpp", Exec: false, Private: true, Size: 1}},
+		{{Name: "checker-kilonova.cpp", Exec: true, Private: true, Size: 1}},
+		{{Name: "checker-cms.cpp", Exec: true, Private: true, Size: 1}},
+	} {
+		api := &sudoapi.BaseAPI{Attachments: atts}
+		settings, err := api.ProblemSettings(ctx, &kilonova.Problem{ID: 1, TaskType: kilonova.TaskTypeBatch})
+		if err != nil {
+			panic(err)
+		}
+		checker := settings.CheckerName
+		if checker == "" {
+			checker = "none"
+		}
+		fmt.Printf("  %s exec=%v: checker %s, legacy %v, grader files %v\n", atts[0].Name, atts[0].Exec, checker,
+			settings.LegacyChecker, settings.GraderFiles)
+	}
+	fmt.Println()
 
 	// The checker, compiled as custom.go's Prepare compiles it.
 	source, err := os.ReadFile(os.Args[1])

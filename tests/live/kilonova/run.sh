@@ -16,7 +16,8 @@ tree=$(mktemp -d)
 trap 'rm -rf "$tree"' EXIT
 src=$tree/src
 k=$src/github.com/KiloProjects/kilonova
-mkdir -p "$k/eval/tasks" "$k/eval/checkers" "$k/eval/language" "$k/domain/datastore" "$src/github.com/shopspring" "$tree/driver"
+mkdir -p "$k/eval/tasks" "$k/eval/checkers" "$k/eval/language" "$k/domain/datastore" "$k/sudoapi" \
+  "$src/github.com/shopspring" "$tree/driver"
 cp -r "$here/go119/." "$src/"
 ln -s /usr/share/gocode/src/github.com/shopspring/decimal "$src/github.com/shopspring/decimal"
 
@@ -26,7 +27,7 @@ cp "$kn/eval/tasks/execute.go" "$k/eval/tasks/"
 cp "$kn/eval/checkers/checkers.go" "$kn/eval/checkers/custom_standard.go" "$kn/eval/checkers/custom_legacy.go" \
    "$k/eval/checkers/"
 cp "$kn/eval/language/language.go" "$kn/eval/language/legacy.go" "$kn/eval/language/adapter.go" \
-   "$kn/eval/language/java.go" "$k/eval/language/"
+   "$kn/eval/language/java.go" "$kn/eval/language/ai.go" "$k/eval/language/"
 
 # Declarations cut out of files that need the whole server or Go 1.26.
 GO111MODULE=off go build -o "$tree/extract" "$here/extract.go"
@@ -37,6 +38,12 @@ x "$kn/eval/checkers/custom.go" "$k/eval/checkers/custom.go" checkerMemoryLimit 
   NewStandardCustomChecker initRequest
 x "$kn/eval/checkers/diff.go" "$k/eval/checkers/messages.go" ErrOut
 x "$kn/domain/datastore/manager.go" "$k/domain/datastore/types.go" BucketType BucketTypeNone
+x "$kn/problem.go" "$k/problem.go" TaskType TaskTypeBatch Attachment ProblemEvalSettings
+# Which attachment is the checker: ProblemSettings, and the language rules
+# it calls.
+x "$kn/sudoapi/attachment.go" "$k/sudoapi/attachment.go" BaseAPI.ProblemSettings
+x "$kn/sudoapi/grading.go" "$k/sudoapi/grading.go" BaseAPI.LanguageFromFilename BaseAPI.EnabledLanguages \
+  BaseAPI.AnyLanguage
 
 # What those declarations name from the server, and Go 1.21's max.
 cat > "$k/domain/datastore/manager.go" <<'GO'
@@ -48,8 +55,32 @@ GO
 cat > "$k/kilonova.go" <<'GO'
 package kilonova
 
-// Problem: the one field the checker task reads.
-type Problem struct{ ID int }
+// Problem: the fields the checker task and ProblemSettings read.
+type Problem struct {
+	ID       int
+	TaskType TaskType
+}
+GO
+cat > "$k/sudoapi/base.go" <<'GO'
+package sudoapi
+
+import (
+	"context"
+
+	"github.com/KiloProjects/kilonova"
+	"github.com/KiloProjects/kilonova/eval"
+)
+
+// BaseAPI: the server's API, with the problem's attachments in place of
+// its database (ProblemAttachments reads them from there).
+type BaseAPI struct {
+	Attachments []*kilonova.Attachment
+	langMgr     eval.LanguageManager
+}
+
+func (s *BaseAPI) ProblemAttachments(context.Context, int) ([]*kilonova.Attachment, error) {
+	return s.Attachments, nil
+}
 GO
 cat > "$k/eval/checkers/prepare.go" <<'GO'
 package checkers
