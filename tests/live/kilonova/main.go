@@ -180,12 +180,24 @@ func main() {
 		fmt.Fprintln(os.Stderr, "usage: driver CHECKER.cpp")
 		os.Exit(2)
 	}
-	ctx := context.Background()
 	root, err := os.MkdirTemp("", "kn-store-")
 	if err != nil {
 		panic(err)
 	}
-	defer os.RemoveAll(root)
+	status := run(root)
+	os.RemoveAll(root)
+	os.Exit(status)
+}
+
+func run(root string) int {
+	defer func() {
+		if r := recover(); r != nil {
+			fmt.Fprintln(os.Stderr, "driver:", r)
+			os.RemoveAll(root)
+			os.Exit(1)
+		}
+	}()
+	ctx := context.Background()
 	st := store{root}
 	box := localBox{st}
 	langs := languages{}
@@ -232,8 +244,11 @@ func main() {
 	fmt.Printf("compile: %s\n", strings.Join(compile.Command, " "))
 	resp, err := box.RunBox2(ctx, compile, 0)
 	if err != nil || resp.Stats.ExitCode != 0 || len(resp.BucketFiles) != 1 {
-		fmt.Printf("compilation failed: %v\n%s", err, resp.ByteFiles["/box/compilation.out"])
-		os.Exit(1)
+		fmt.Printf("compilation failed: %v\n", err)
+		if resp != nil {
+			fmt.Printf("%s", resp.ByteFiles["/box/compilation.out"])
+		}
+		return 1
 	}
 	fmt.Printf("run:     %s /box/correct.in /box/correct.out /box/program.out > /box/verdict.out 2> /box/verdict.err\n\n",
 		strings.Join(cpp.RunCommand([]string{cpp.ExecuteName("checker.cpp")}, 0), " "))
@@ -293,4 +308,5 @@ func main() {
 		}
 		fmt.Printf("%-18s | %-7s | %q\n", c.name, percent, comments)
 	}
+	return 0
 }
