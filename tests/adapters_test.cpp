@@ -298,6 +298,89 @@ INSTANTIATE_TEST_SUITE_P(
                    kCmsUsage, "", 0}),
     by_name);
 
+
+// ---------------------------------------------------------------------------
+// Kilonova: CMS's arguments and score, but the whole of stderr, trimmed, is
+// the contestant's verdict: the task's message alone, never where a line
+// differs. A judge fault leaves stdout empty ("Invalid score" there).
+
+const Options kKilonova = args({"quillbridge.in", "quillbridge.ok", "quillbridge.out"});
+const std::string kKilonovaUsage = "usage: checker-kilonova INPUT CORRECT_OUTPUT CONTESTANT_OUTPUT\n";
+
+class Kilonova : public ::testing::TestWithParam<AdapterRow> {};
+
+TEST_P(Kilonova, FollowsTheProtocol)
+{
+    SKIP_IF_POSIX_ONLY(GetParam());
+    const harness::Result r = run_row(CHECKER_KILONOVA, GetParam(), {});
+    // A verdict's standard error is one line, the task's message: nothing
+    // Kilonova would show a contestant beyond it.
+    if (r.status == 0 && !r.out.empty()) {
+        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+        EXPECT_EQ(r.err.find("ADMIN_MESSAGE"), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("line "), std::string::npos) << r.err;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, Kilonova,
+    ::testing::Values(
+        AdapterRow{"correct", two_lines(of("ab\ncd\n")), kKilonova, "1.0\n", "Corect!!!\n", 0},
+        AdapterRow{"correct_crlf", two_lines(of("ab\r\ncd\r\n")), kKilonova, "1.0\n", "Corect!!!\n", 0},
+        // Where checker-cms adds an ADMIN_MESSAGE line, this one adds none.
+        AdapterRow{"wrong", two_lines(of("ab\ncX\n")), kKilonova, "0.0\n", "Gresit!\n", 0},
+        AdapterRow{"output_ends_early", two_lines(of("ab\n")), kKilonova, "0.0\n", "Fisier de iesire vid!\n", 0},
+        AdapterRow{"output_empty", two_lines(of("")), kKilonova, "0.0\n", "Fisier de iesire vid!\n", 0},
+        AdapterRow{"output_line_too_long", two_lines(of(kLong)), kKilonova, "0.0\n", "Fisier de iesire vid!\n", 0},
+        AdapterRow{"output_missing", two_lines(File::none()), kKilonova, "0.0\n", "Nu exista fisier de iesire!\n",
+                   0},
+        AdapterRow{"output_is_directory", two_lines(File::dir()), kKilonova, "0.0\n",
+                   "Nu exista fisier de iesire!\n", 0},
+        AdapterRow{"output_link_not_followed", {of("1 1\n"), File::link_to("quillbridge.in"), of("1 1\n")},
+                   kKilonova, "0.0\n", "Nu exista fisier de iesire!\n", 0},
+        AdapterRow{"output_hard_link_to_reference",
+                   {of("1 1\n"), File::hard_link_to("quillbridge.ok"), of("1 1\n")}, kKilonova, "0.0\n",
+                   "Nu exista fisier de iesire!\n", 0},
+        AdapterRow{"count_zero_needs_no_reference", {of("1 0\n"), of(""), File::none()}, kKilonova, "1.0\n",
+                   "Corect!!!\n", 0},
+        // Kilonova's own paths, absolute, as it calls its checker.
+        AdapterRow{"absolute_paths", two_lines(of("ab\ncX\n")),
+                   args({"{dir}/quillbridge.in", "{dir}/quillbridge.ok", "{dir}/quillbridge.out"}), "0.0\n",
+                   "Gresit!\n", 0},
+        // Kilonova copies the output in from its store: a copy the checker
+        // may not read is its doing.
+        AdapterRow{"output_unreadable", two_lines(of("ab\ncd\n").with_mode(0)), dir_mode(kKilonova, 0755), "",
+                   "checker fault: cannot read quillbridge.out: Permission denied\n", 1},
+        // Judge faults: exit 1, nothing on stdout, even with the output missing too.
+        AdapterRow{"input_invalid", {of("1 x\n"), of("ab\n"), of("ab\n")}, kKilonova, "",
+                   "judge fault: the input quillbridge.in is missing or does not begin with two 32-bit integers\n", 1},
+        AdapterRow{"input_missing", {File::none(), of("ab\n"), of("ab\n")}, kKilonova, "",
+                   "judge fault: the input quillbridge.in is missing or does not begin with two 32-bit integers\n", 1},
+        AdapterRow{"input_invalid_output_missing", {of("garbage\n"), File::none(), of("ab\n")}, kKilonova, "",
+                   "judge fault: the input quillbridge.in is missing or does not begin with two 32-bit integers\n", 1},
+        AdapterRow{"reference_missing", two_lines(of("ab\ncd\n")),
+                   args({"quillbridge.in", "nowhere.ok", "quillbridge.out"}), "",
+                   "judge fault: the reference nowhere.ok is missing or cannot be read\n", 1},
+        AdapterRow{"reference_missing_output_missing", two_lines(File::none()),
+                   args({"quillbridge.in", "nowhere.ok", "quillbridge.out"}), "",
+                   "judge fault: the reference nowhere.ok is missing or cannot be read\n", 1},
+        AdapterRow{"descriptor_limit_at_reference", two_lines(of("ab\ncd\n")),
+                   with_limit(kKilonova, RLIMIT_NOFILE, 5), "",
+                   "checker fault: cannot read quillbridge.ok: " + kNoFile + "\n", 1},
+        // Argument errors: Kilonova passes three paths, never a task type.
+        AdapterRow{"too_few_arguments", two_lines(of("ab\ncd\n")), args({"quillbridge.in", "quillbridge.ok"}), "",
+                   kKilonovaUsage, 1},
+        AdapterRow{"task_type_refused", two_lines(of("ab\ncd\n")),
+                   args({"quillbridge.in", "quillbridge.ok", "quillbridge.out", "batch"}), "", kKilonovaUsage, 1},
+        AdapterRow{"no_arguments", two_lines(of("ab\ncd\n")), args({}), "", kKilonovaUsage, 1},
+        // A score that cannot be written is no score; the message goes first.
+        AdapterRow{"stdout_full", two_lines(of("ab\ncd\n")), stdout_to(kKilonova, "/dev/full"), "", "Corect!!!\n",
+                   1},
+        AdapterRow{"stderr_full", two_lines(of("ab\ncX\n")), stderr_to(kKilonova, "/dev/full"), "", "", 1},
+        AdapterRow{"version", two_lines(of("ab\ncd\n")), args({"--version"}),
+                   "checker-kilonova quillbridge-checker 1.0.0\n", "", 0},
+        AdapterRow{"help", two_lines(of("ab\ncd\n")), args({"--help"}), kKilonovaUsage, "", 0}),
+    by_name);
 // ---------------------------------------------------------------------------
 // Kattis / DOMjudge: INPUT JUDGE_ANSWER FEEDBACK_DIR [ARGS...] < TEAM_OUTPUT;
 // exit 42 or 43, judgemessage.txt and teammessage.txt, never score.txt.
@@ -808,6 +891,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "usage: quillbridge-checker-cms INPUT CORRECT_OUTPUT CONTESTANT_OUTPUT [batch|outputonly]\n", "", 0},
         NamedRow{"cms_too_few_arguments", CHECKER_CMS, "quillbridge-checker-cms", {"quillbridge.in"}, "",
                  "usage: quillbridge-checker-cms INPUT CORRECT_OUTPUT CONTESTANT_OUTPUT [batch|outputonly]\n", 1},
+        NamedRow{"kilonova_version", CHECKER_KILONOVA, "quillbridge-checker-kilonova", {"--version"},
+                 "quillbridge-checker-kilonova quillbridge-checker 1.0.0\n", "", 0},
         // A name of the grader's own choosing, as a grader that compiles the
         // single file gives it.
         NamedRow{"kattis_as_validator", CHECKER_KATTIS, "validator", {"--help"},

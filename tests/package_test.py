@@ -23,8 +23,8 @@ PACKAGE = "quillbridge-checker"
 
 # Everything the package holds, under /usr. A file missing, one too many, or
 # a program under its build name is a fault.
-ADAPTERS = ["checker-cms", "checker-kattis", "checker-testlib", "checker-infoarena", "checker-ejudge", "checker-hustoj",
-            "checker-lemon", "checker-syzoj"]
+ADAPTERS = ["checker-cms", "checker-kilonova", "checker-kattis", "checker-testlib", "checker-infoarena",
+            "checker-ejudge", "checker-hustoj", "checker-lemon", "checker-syzoj"]
 COMPILED = ["checker", "checker-explain"] + ADAPTERS
 PROGRAMS = [f"quillbridge-{p}" for p in COMPILED + ["check-tests", "export"]]
 SINGLE_FILES = [f"{p}.cpp" for p in COMPILED]
