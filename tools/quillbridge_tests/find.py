@@ -63,7 +63,7 @@ class Finder:
             tests, own = m.read(folder)
             if own == ALL and len(readers) > 1:
                 other = next(r for r in readers if r is not m)
-                raise Refused(f"{folder.name}: both a {m.NAME} package ({m.MARKS}) and a {other.NAME} one "
+                raise Refused(f"{folder.name}: read as {m.NAME} ({m.MARKS}) and as {other.NAME} "
                               f"({other.MARKS}), which would read the same files: move one out")
             self.add(tests)
             if own == ALL:

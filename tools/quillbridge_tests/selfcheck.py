@@ -81,14 +81,22 @@ def copy(source, path):
 
 def self_grade(checker, test, scratch):
     """The checker's verdict on a copy of the test whose output is its reference."""
-    for name in os.listdir(scratch):
-        os.remove(os.path.join(scratch, name))
-    copy(test.inp, os.path.join(scratch, IN))
-    if copy(test.ref, os.path.join(scratch, OK)):
-        with open(os.path.join(scratch, OK), "rb") as f, open(os.path.join(scratch, OUT), "wb") as g:
-            g.write(f.read())
-    else:
-        open(os.path.join(scratch, OUT), "wb").close()
+    path = scratch
+    try:
+        for name in os.listdir(scratch):
+            os.remove(os.path.join(scratch, name))
+        path = os.path.join(scratch, IN)
+        copy(test.inp, path)
+        path = os.path.join(scratch, OK)
+        if copy(test.ref, path):
+            path = os.path.join(scratch, OUT)
+            with open(os.path.join(scratch, OK), "rb") as f, open(path, "wb") as g:
+                g.write(f.read())
+        else:
+            path = os.path.join(scratch, OUT)
+            open(path, "wb").close()
+    except OSError as e:  # a full scratch disk, most likely
+        raise Refused(f"{path}: cannot write the scratch copy of {test.name}: {reason(e)}")
     try:
         run = subprocess.run([checker], cwd=scratch, capture_output=True, timeout=60)
     except subprocess.TimeoutExpired:
