@@ -27,9 +27,9 @@ error, when no test is found, or on an error (one line naming the path and
 the cause).
 """
 
+import os
 import sys
 import tempfile
-import os
 
 from . import cli
 from .selfcheck import self_check

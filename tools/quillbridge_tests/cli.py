@@ -8,7 +8,7 @@ import sys
 
 from . import config, core
 from .archive import MAX_MEMBERS, MAX_SIZE_MIB
-from .core import Refused, note, reason  # noqa: F401 (note: the programs use it)
+from .core import Refused, note, reason
 from .find import Finder
 
 

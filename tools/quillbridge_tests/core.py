@@ -369,12 +369,9 @@ class Package:
         parent = os.path.dirname(os.path.abspath(output))
         prefix = "." + os.path.basename(output) + ".partial-"
         if as_zip:
+            from .archive import ZipWriter
             fd, self.temp = tempfile.mkstemp(dir=parent, prefix=prefix)
-            # ZipFile leaves a file it was given open: closed here, so that
-            # a failure of the last write, which may show only at the
-            # close, is seen.
-            self.file = os.fdopen(fd, "wb")
-            self.zip = zipfile.ZipFile(self.file, "w", zipfile.ZIP_DEFLATED)
+            self.zip = ZipWriter(os.fdopen(fd, "wb"))
         else:
             self.temp = tempfile.mkdtemp(dir=parent, prefix=prefix)
 
@@ -385,13 +382,7 @@ class Package:
             source = FileSource(source)
         mode = 0o755 if executable else 0o644
         if self.as_zip:
-            # A fixed time, so that the same tests make the same archive.
-            info = zipfile.ZipInfo(name, date_time=(1980, 1, 1, 0, 0, 0))
-            info.compress_type = zipfile.ZIP_DEFLATED
-            info.create_system = 3
-            info.external_attr = (stat.S_IFREG | mode) << 16
-            with self.zip.open(info, "w") as f:
-                f.write(data) if data is not None else source.copy_to(f)
+            self.zip.put(name, mode, source, data)
         else:
             path = os.path.join(self.temp, *name.split("/"))
             os.makedirs(os.path.dirname(path), exist_ok=True)
@@ -404,7 +395,6 @@ class Package:
     def finish(self):
         if self.as_zip:
             self.zip.close()
-            self.file.close()
             os.chmod(self.temp, 0o666 & ~umask())
         else:
             os.chmod(self.temp, 0o777 & ~umask())
@@ -424,8 +414,10 @@ class Package:
 
     def discard(self):
         if self.as_zip:
-            self.zip.close()
-            self.file.close()
+            try:
+                self.zip.close()
+            except OSError:
+                pass
             os.remove(self.temp)
         else:
             shutil.rmtree(self.temp, ignore_errors=True)
