@@ -15,7 +15,8 @@ Modules:
                the two programs' command lines (tools/check-tests and
                tools/export start them)
 
-A layout module is found by its name in LAYOUTS below, and exposes:
+A layout module is found by its name in LAYOUTS below (the module
+quillbridge_tests.NAME), and exposes:
 
   NAME: str
       the layout's name, as `export --to NAME` takes it ("kattis").
@@ -24,34 +25,57 @@ A layout module is found by its name in LAYOUTS below, and exposes:
       ("problem.yaml, domjudge-problem.ini, data/secret/ or data/sample/").
   claims(folder) -> bool
       whether `folder` (a core.Folder) is the top of one of its packages.
+      Every layout is asked of every folder the search reaches; more than
+      one may claim a folder.
   read(folder) -> (tests, owned)
-      the tests of the package at `folder`: a list of core.Test (a faulty
-      one carries `missing`, the reason it cannot be graded), and `owned`,
-      the names of `folder`'s subfolders that it read (the walk goes on
-      into the others), or core.ALL when it read the whole subtree. It
-      raises core.Refused("PATH: cause") for a package its grader refuses
-      as a whole. It reads through `folder` only (folder.entries(),
-      folder.child(name), folder.file(name), folder.walk(skip)), so that
-      links, loops, unreadable folders and archives are handled once, in
-      core and find.
+      the tests of the package at `folder`: a list of core.Test, in the
+      order they are to be checked. A test is Test(name, inp, ref) with
+      inp and ref Sources (folder.file(NAME)); a faulty one carries
+      `missing`, the reason it cannot be graded (core.pair() makes tests
+      from {key: [inputs, references]}, with the "no input" / "no
+      reference" / two-files-for-one-role faults). `owned` is the set of
+      the names of `folder`'s subfolders that it read (the search goes on
+      into the others), or core.ALL when it read the whole subtree (such a
+      layout may not share a folder with another one). It raises
+      core.Refused("PATH: cause") for a package its grader refuses as a
+      whole, and may print a warning with core.note("PATH: ..."). It reads
+      through `folder` only, so that links, loops, unreadable folders and
+      archives are handled once, in core, archive and find:
+        folder.name                      how reports name it
+        folder.entries()                 {name: "dir" | "file" | "other"}
+        folder.has_dir(*names)           whether folder/names... is a folder
+        folder.child(name)               a subfolder, as a Folder
+        folder.file(name)                a file, as a core.Source
+        folder.shown_path(*names)        how reports name folder/names...
+        folder.walk(skip=())             it and every folder below it, each
+                                         real folder once, but those named
+                                         in `skip`
+        folder.finder.enter(subfolder)   before reading a subfolder that
+                                         walk() does not yield (False: read
+                                         already)
+        core.load_yaml(source)           a YAML file, as yaml.safe_load
   write(package, tests, options) -> [(test, exported name)]
       writes the paired `tests` (in their order) into `package`, a
       core.Package (package.put(name, source=SOURCE | data=BYTES,
       executable=False)); `options` has time_limit (seconds, float),
       memory_limit (MiB, int), licence, rights_owner, uuid (None or a
       UUID), and sources: sources.checker (the legacy checker's path),
-      sources.single(NAME) (a single-file source's path),
-      sources.cms_binary(). Returns the mapping export prints.
+      sources.single(NAME) (a single-file source's path, such as
+      "checker-cms.cpp"), sources.cms_binary(). Metadata goes through
+      core.dump_yaml() (YAML) and core.shown() (a test's name, escaped
+      for one line). Returns the mapping export prints. A read-only
+      layout sets `write = None`; export then does not offer it.
   OUTPUT: str
       export's default --output for it.
   zipped(output) -> bool
       whether export writes the package as a .zip for that --output.
   check_output(output) -> str or None
       why that --output cannot take the package (None when it can).
+  short_name_note(output) -> str or None   (optional)
+      a note for standard error about that --output's name.
 
-A layout with no writer (read only) sets `write = None`; export then
-offers it not. A new layout is one more module and one more name in
-LAYOUTS; the build installs every module of this folder.
+A new layout is one more module in this folder and its name in LAYOUTS;
+the build copies and installs every module of the folder.
 """
 
 import importlib
