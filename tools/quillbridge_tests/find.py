@@ -15,7 +15,6 @@ class Finder:
         self.visited = {}  # a real folder -> the name it was first reached by
         self.tests = []
         self.by_files = {}  # the files of a test -> that test
-        self.by_file = {}  # one file of a test -> that test
 
     def enter(self, folder):
         """True the first time a real folder is reached; afterwards it is
@@ -74,19 +73,15 @@ class Finder:
             self.search(child)
 
     def add(self, tests):
+        # A test is its two real files: the same two again (another PATH, a
+        # link) is that test once more. One file in two tests (a shared
+        # input, linked into both) is allowed: graders take it so.
         for test in tests:
             files = tuple(s.key() if s else None for s in (test.inp, test.ref))
             if files == (None, None):
                 self.tests.append(test)
-                continue
-            if files in self.by_files:
+            elif files in self.by_files:
                 note(f"{test.name} is {self.by_files[files].name}, read once")
-                continue
-            for source, key in zip((test.inp, test.ref), files):
-                if key in self.by_file:
-                    raise Refused(f"{source.name}: a file of two tests, {self.by_file[key].name} and {test.name}")
-            self.by_files[files] = test
-            for key in files:
-                if key:
-                    self.by_file[key] = test
-            self.tests.append(test)
+            else:
+                self.by_files[files] = test
+                self.tests.append(test)
