@@ -9,6 +9,8 @@ from .core import IN, OUT, TASK, Refused, Test, dump_yaml, load_yaml, note, show
 NAME = "cms"
 MARKS = "task.yaml, or input/ and output/"
 OUTPUT = TASK
+# Each test below n_input that has no files is a line of the report.
+MAX_TESTS = 100000
 
 
 def zipped(output):
@@ -39,7 +41,9 @@ def n_input(folder):
     if isinstance(n, str) and re.fullmatch(r"\s*[+-]?[0-9]+\s*", n):
         n = int(n)
     if isinstance(n, bool) or not isinstance(n, int) or n < 0:
-        raise Refused(f"{where}: n_input is {n!r}, not a count of tests")
+        raise Refused(f"{where}: n_input is {shown(repr(n))}, not a count of tests")
+    if n > MAX_TESTS:
+        raise Refused(f"{where}: n_input is {n}, more tests than this reads ({MAX_TESTS})")
     return n
 
 

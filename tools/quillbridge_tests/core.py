@@ -32,7 +32,10 @@ READ_ERRORS = (OSError, zipfile.BadZipFile, EOFError, ValueError, zlib.error, No
 
 def encoded(text):
     # Names come from the file system as it decoded them; their bytes go
-    # out as they were, whatever the stream's encoding would refuse.
+    # out as they were, whatever the stream's encoding would refuse, but
+    # for the control characters, escaped, so that a report line or an
+    # error stays one line.
+    text = re.sub(r"[\x00-\x08\x0a-\x1f\x7f]", lambda m: f"\\x{ord(m.group()):02x}", text)
     return text.encode("utf-8", "surrogateescape")
 
 
@@ -435,7 +438,9 @@ def load_yaml(source):
     except UnicodeDecodeError as e:
         raise Refused(f"{source.name}: not UTF-8 (byte {e.start})")
     except yaml.YAMLError as e:
-        raise Refused(f"{source.name}: not YAML that the graders read: " + " ".join(str(e).split()))
+        raise Refused(f"{source.name}: not YAML that the graders read: " + shown(" ".join(str(e).split())))
+    except RecursionError:
+        raise Refused(f"{source.name}: nested too deep to be read")
 
 
 def dump_yaml(header, data, where):
