@@ -77,9 +77,9 @@ def body(here):
     p.add_argument("--force", action="store_true", help="export even when a test is faulty")
     p.add_argument("--replace", action="store_true", help="replace an output that exists")
     p.add_argument("--time-limit", type=limit(float), default=1.0, metavar="SECONDS",
-                   help="the time limit per test (default: %(default)s)")
+                   help="kattis, cms, kilonova: the time limit per test (default: %(default)s)")
     p.add_argument("--memory-limit", type=limit(int), default=256, metavar="MIB",
-                   help="the memory limit (default: %(default)s)")
+                   help="kattis, cms, kilonova: the memory limit (default: %(default)s)")
     p.add_argument("--licence", choices=LICENCES, default="unknown", metavar="LICENCE",
                    help="kattis: the licence in problem.yaml (default: %(default)s)")
     p.add_argument("--rights-owner", metavar="TEXT", help="kattis: the rights owner in problem.yaml")
