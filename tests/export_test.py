@@ -531,6 +531,11 @@ CASES = [
          lay=zip_file("k.zip", {"grader.properties": b"test_name=x\n", "1.in": b"1 1\n", "1.ok": b"a\n", "1.out": b"a\n"}),
          args=["k.zip"], out='k.zip:1.in: two files for its reference: 1.ok and 1.out; Kilonova refuses the archive: '
                             'Multiple output files for test "1"\n1 test checked, 0 pass, 1 faulty\n', status=1),
+    dict(name="replace_where_no_swap_can_be_made", lay={**legacy("x"), "out/keep": b"mine\n"}, program="export",
+         env={"QUILLBRIDGE_EXPORT_NO_SWAP": "1"}, args=["--to", "legacy", "--output", "out", "--replace", "x"],
+         out="1 test checked, 1 pass, 0 faulty\n", status=2,
+         err="export: out: this system cannot swap a package with another in one step, so it is not replaced: "
+             "remove it first, or name another output\n", package=("out", ["keep"], {"keep": b"mine\n"})),
     dict(name="overlapping_paths", lay={**legacy("x/1"), **legacy("x/2")}, program="export",
          args=["--to", "legacy", "--output", "out", "x", "x/1", "./x"],
          out="2 tests checked, 2 pass, 0 faulty\nx/1 -> 01\nx/2 -> 02\nout: 2 tests as legacy\n", status=0,
@@ -644,6 +649,9 @@ class Cases(Row):
                     self.assertEqual(got[2], err)
                 else:
                     self.assertRegex(got[2], err)
+                if row.get("program") == "export":
+                    left = [n for n in os.listdir(d) if n.startswith(".")]
+                    self.assertEqual(left, [], "a temporary sibling was left")
                 if "package" in row:
                     output, names, holds = (row["package"] + ({},))[:3]
                     files, _ = package_files(os.path.join(d, output))

@@ -335,7 +335,8 @@ def exchange(a, b):
     """Swaps the names a and b in one step (Linux's renameat2 with
     RENAME_EXCHANGE); False where the system or the file system has no
     such step."""
-    if not sys.platform.startswith("linux"):
+    # QUILLBRIDGE_EXPORT_NO_SWAP: the tests' way to be where there is none.
+    if not sys.platform.startswith("linux") or os.environ.get("QUILLBRIDGE_EXPORT_NO_SWAP"):
         return False
     import ctypes
     try:
