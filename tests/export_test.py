@@ -586,6 +586,11 @@ CASES = [
          args=["n.zip"], out="", status=2,
          err="check-tests: n.zip: a member's name is marked as UTF-8 and is not (invalid start byte at byte 2): "
              "cannot name it\n"),
+    dict(name="a_member_whose_bytes_fail_its_crc",
+         lay=lambda d: open(os.path.join(d, "c.zip"), "wb").write(
+             zip_bytes(ZIP_TEST, zipfile.ZIP_STORED).replace(b"1 1\n", b"1 2\n")),
+         args=["c.zip"], out="", status=2,
+         err="check-tests: c.zip:t/quillbridge.in: cannot read it: Bad CRC-32 for file 't/quillbridge.in'\n"),
     dict(name="a_zip_of_legacy_tests", lay=zip_file("z.zip", {**legacy("t1"), **legacy("t2", BAD)}),
          args=["z.zip"], out=f"z.zip:t2: {BAD_INPUT}\n2 tests checked, 1 pass, 1 faulty\n", status=1),
     dict(name="a_name_that_is_not_utf8_to_a_strict_stdout", lay=legacy("x/t\udcff"), program="export",

@@ -78,7 +78,7 @@ class ZipTree:
                 raise Refused(f"{where}: compressed with {method}, which this cannot read "
                               "(Deflate, bzip2, LZMA or stored can be)")
             if info.create_system == 3 and stat.S_ISLNK(info.external_attr >> 16):
-                raise Refused(f"{where}: a symbolic link, which no grader's archive import follows")
+                raise Refused(f"{where}: a symbolic link, which this does not follow in an archive")
             path = "/".join(parts)
             for depth in range(1, len(parts)):
                 self.add("/".join(parts[:depth]), "dir", where)

@@ -5,7 +5,7 @@ correct solution its points."""
 import os
 import subprocess
 
-from .core import IN, OK, OUT, Refused, counted, note, reason, say
+from .core import IN, OK, OUT, FileSource, Refused, counted, note, reason, say
 
 CORRECT = "10 Corect!!!"
 MAX_LINE = 99
@@ -66,8 +66,10 @@ def cause(test):
 
 
 def copy(source, path):
-    """The source's bytes into path; False when the source cannot be read
-    (the checker then finds no file there, as a grader would)."""
+    """The source's bytes into path; False when a file of a folder cannot
+    be read (the checker then finds no file there, as a grader would). A
+    member of an archive that cannot be read is an error: the archive is
+    broken, and no test of it is checked on half of it."""
     if source is None or not source.regular():
         return False
     try:
@@ -76,6 +78,8 @@ def copy(source, path):
         return True
     except Refused:
         os.remove(path)
+        if not isinstance(source, FileSource):
+            raise
         return False
 
 
