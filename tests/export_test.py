@@ -9,6 +9,10 @@ files left).
 
 import argparse
 import json
+import re
+import resource
+import stat
+import struct
 import os
 import shutil
 import signal
@@ -18,16 +22,26 @@ import tempfile
 import unittest
 import zipfile
 
+import yaml
+
 ARGS = None
 SET = "set"  # the fixture's legacy set, copied into each row's directory
 # The fixture's tests in their natural order (t2 before t10).
 SET_TESTS = ["crlf", "empty-count", "nested/group/t2", "nested/group/t10"]
 
 
-def run(program, args, cwd, env=None):
-    r = subprocess.run([os.path.join(ARGS.bin, program)] + args, cwd=cwd, capture_output=True, timeout=120,
-                       env=dict(os.environ, **(env or {})))
-    return r.stdout.decode(), r.returncode, r.stderr.decode()
+# What a test whose count is 0 prints on standard error when it passes.
+ZERO_COUNT = ("{prog}: warning: {name}: its count is 0, so it accepts any output, an empty one too (and in a "
+              "CMS task that reads standard output, a program that writes nothing)\n")
+WARN = ZERO_COUNT.format(prog="export", name="set/empty-count")
+
+
+def run(program, args, cwd, env=None, **how):
+    how = how or {"capture_output": True}
+    r = subprocess.run([os.path.join(ARGS.bin, program)] + args, cwd=cwd, timeout=120,
+                       env=dict(os.environ, **(env or {})), **how)
+    return (r.stdout or b"").decode("utf-8", "surrogateescape"), r.returncode, \
+        r.stderr.decode("utf-8", "surrogateescape")
 
 
 def lay_out(root, files):
@@ -94,18 +108,19 @@ LAYOUT_ROWS = [
         "p/data/secret/1.in": b"1 1\n", "p/data/secret/1.ans": b"a\n",
     }, "p", "1 test checked, 1 pass, 0 faulty\n", 0),
     ("cms_task", {
-        "t/task.yaml": b"name: x\n",
+        "t/task.yaml": b"name: x\nn_input: 11\n",
         "t/input/input0.txt": b"1 1\n", "t/output/output0.txt": b"a\n",
         "t/input/input1.txt": b"1 1\n",
         "t/output/output2.txt": b"b\n",
+        **{f"t/{side}/{side}{i}.txt": b"1 1\n" for i in range(3, 10) for side in ("input", "output")},
         "t/input/input10.txt": b"x 1\n", "t/output/output10.txt": b"c\n",
-        "t/input/notes.txt": b"not a test\n",
+        "t/input/notes.txt": b"not a test\n", "t/input/input01.txt": b"not one CMS reads\n",
     }, "t",
         "{d}/t/input/input1.txt: no reference: {d}/t/output/output1.txt is missing\n"
         "{d}/t/output/output2.txt: no input: {d}/t/input/input2.txt is missing\n"
         "{d}/t/input/input10.txt: 0 Fisier de intrare invalid!: input10.txt does not begin with two integers in "
         "the 32-bit range\n"
-        "4 tests checked, 1 pass, 3 faulty\n", 1),
+        "11 tests checked, 8 pass, 3 faulty\n", 1),
     ("kilonova_archive", lambda d: zipped(os.path.join(d, "k.zip"), {
         "grader.properties": b"test_name=x\n", "tests.txt": b"1 50\n2 50\n",
         "1-x.in": b"1 1\n", "1-x.ok": b"a\n", "2-x.in": b"1 1\n", "03-x.out": b"b\n",
@@ -138,14 +153,16 @@ class CheckTestsLayouts(Row):
         n = sum(f.endswith(".in") for _, _, files in os.walk(os.path.join(package, "data")) for f in files)
         self.assertGreater(n, 0)
         got = run("check-tests", [package], self.d)
-        self.assertEqual(got, (f"{n} tests checked, {n} pass, 0 faulty\n", 0, ""))
+        # Its secret/2 has a count of 0, on purpose.
+        warning = ZERO_COUNT.format(prog="check-tests", name=os.path.join(package, "data", "secret", "2.in"))
+        self.assertEqual(got, (f"{n} tests checked, {n} pass, 0 faulty\n", 0, warning))
 
 
 # export --to FORMAT, then check-tests on the package, then export legacy
 # from it, which must give back the fixture's bytes. Each row: the format,
 # the output's name, and every file the package holds.
 def kattis_files(n):
-    return ["problem.yaml", "input_validators/quillbridge/validate.cpp",
+    return ["problem.yaml", ".timelimit", "input_validators/quillbridge/validate.cpp",
             "output_validators/quillbridge/checker-kattis.cpp"] + [
         f"data/secret/{i:02}.{ext}" for i in range(1, n + 1) for ext in ("in", "ans", "desc")]
 
@@ -175,6 +192,12 @@ def package_files(path):
     return files, {k: os.stat(os.path.join(path, k)).st_mode & 0o777 for k in files}
 
 
+def package_name(fmt, output, name):
+    """How check-tests names the exported test `name` (its input) in the package."""
+    inside = {"kattis": name + ".in", "cms": name, "kilonova": name + ".in", "legacy": name}[fmt]
+    return f"{output}:{inside}" if output.endswith(".zip") else f"{output}/{inside}"
+
+
 class RoundTrip(Row):
     def test_rows(self):
         for fmt, output, files, names in ROUNDTRIP_ROWS:
@@ -185,7 +208,7 @@ class RoundTrip(Row):
                 out, status, err = run("export", ["--to", fmt, "--output", output, SET], d)
                 mapping = "".join(f"{SET}/{t} -> {n}\n" for t, n in zip(SET_TESTS, names))
                 self.assertEqual((out, status, err), ("4 tests checked, 4 pass, 0 faulty\n" + mapping +
-                                                     f"{output}: 4 tests as {fmt}\n", 0, ""))
+                                                     f"{output}: 4 tests as {fmt}\n", 0, WARN))
                 self.assertEqual(sorted(os.listdir(d)), sorted([SET, output]), "a temporary file was left")
                 self.assertEqual(tree(os.path.join(d, SET)), before, "export wrote into the tests")
                 package, modes = package_files(os.path.join(d, output))
@@ -196,9 +219,11 @@ class RoundTrip(Row):
                 self.check_contents(fmt, package)
 
                 got = run("check-tests", [output], d)
-                self.assertEqual(got, ("4 tests checked, 4 pass, 0 faulty\n", 0, ""))
+                zero = package_name(fmt, output, names[1])
+                self.assertEqual(got, ("4 tests checked, 4 pass, 0 faulty\n", 0,
+                                       ZERO_COUNT.format(prog="check-tests", name=zero)))
                 out, status, err = run("export", ["--to", "legacy", "--output", "back", output], d)
-                self.assertEqual((status, err), (0, ""), out)
+                self.assertEqual((status, err), (0, ZERO_COUNT.format(prog="export", name=zero)), out)
                 for i, t in enumerate(SET_TESTS, start=1):
                     for role in ("in", "ok"):
                         self.assertEqual(read(os.path.join(d, "back", f"{i:02}", "quillbridge." + role)),
@@ -209,20 +234,22 @@ class RoundTrip(Row):
         if fmt == "kattis":
             self.assertEqual(package["output_validators/quillbridge/checker-kattis.cpp"],
                              built("single", "checker-kattis.cpp"))
-            yaml = package["problem.yaml"].decode()
-            for line in ("name: quillbridge\n", "license: unknown\n", "validation: custom\n"):
-                self.assertIn(line, yaml)
-            self.assertRegex(yaml, r"\nuuid: [0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}\n")
+            meta = yaml.safe_load(package["problem.yaml"])
+            self.assertRegex(meta.pop("uuid"), r"^[0-9a-f]{8}-[0-9a-f]{4}-5[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$")
+            # The legacy format's keys only (problemtools refuses limits.time_limit there); the time
+            # limit is DOMjudge's .timelimit.
+            self.assertEqual(meta, {"name": "quillbridge", "license": "unknown", "validation": "custom",
+                                    "limits": {"memory": 256}})
+            self.assertEqual(package[".timelimit"], b"1.0\n")
             self.assertEqual(package["data/secret/01.desc"], b"exported from set/crlf\n")
             self.check_input_validator(package["input_validators/quillbridge/validate.cpp"],
                                        [package[f"data/secret/{i:02}.in"] for i in range(1, 5)])
         elif fmt == "cms":
             self.assertEqual(package["check/checker"], built("checker-cms"))
-            yaml = package["task.yaml"].decode()
-            for line in ("name: quillbridge\n", "n_input: 4\n", "time_limit: 1.0\n", "memory_limit: 256\n",
-                         "infile: quillbridge.in\n", "outfile: quillbridge.out\n",
-                         "#   input3.txt: set/nested/group/t10\n"):
-                self.assertIn(line, yaml)
+            self.assertEqual(yaml.safe_load(package["task.yaml"]), {
+                "name": "quillbridge", "title": "Quillbridge", "n_input": 4, "time_limit": 1.0, "memory_limit": 256,
+                "token_mode": "disabled", "infile": "quillbridge.in", "outfile": "quillbridge.out"})
+            self.assertIn(b"\n#   input3.txt: set/nested/group/t10\n", package["task.yaml"])
         elif fmt == "kilonova":
             self.assertEqual(package["attachments/checker.cpp"], built("single", "checker-cms.cpp"))
             self.assertEqual(json.loads(package["attachments/checker.cpp.att_props"]),
@@ -250,10 +277,10 @@ class RoundTrip(Row):
                 self.assertEqual(subprocess.run([exe], input=data, capture_output=True).returncode, status, data)
 
     def test_the_same_tests_make_the_same_archive(self):
-        for fmt in ("kilonova", "legacy"):
+        for fmt in ("kilonova", "legacy", "kattis"):
             with self.subTest(fmt):
                 got = []
-                for output in ("a.zip", "b.zip") if fmt == "kilonova" else ("a", "b"):
+                for output in (f"{fmt}a.zip", f"{fmt}b.zip") if fmt != "legacy" else ("a", "b"):
                     self.assertEqual(run("export", ["--to", fmt, "--output", output, SET], self.d)[1], 0)
                     got.append(package_files(os.path.join(self.d, output)))
                 self.assertEqual(got[0], got[1])
@@ -276,16 +303,18 @@ LEGACY_OF_4 = ["out", "out/checker"] + [f"out/{i:02}" for i in range(1, 5)] + [
 
 REFUSAL_ROWS = [
     ("faulty_set_stops", FAULTY, ["--to", "legacy", "--output", "out", "set"], 1,
-     "export: nothing written: 2 faulty tests (--force exports those that have both files)\n", [], FAULTY_REPORT),
+     WARN + "export: nothing written: 2 faulty tests (--force exports those that have both files)\n", [], FAULTY_REPORT),
     ("faulty_set_with_force_writes_what_has_both_files", FAULTY,
      ["--to", "legacy", "--output", "out", "--force", "set"], 0,
-     "export: left out set/zz-no-reference: quillbridge.ok is missing\n", LEGACY_OF_5,
+     WARN + "export: left out set/zz-no-reference: quillbridge.ok is missing\n", LEGACY_OF_5,
      FAULTY_REPORT + "".join(f"set/{t} -> {i:02}\n" for i, t in enumerate(SET_TESTS + ["zz-bad-input"], start=1))
      + "out: 5 tests as legacy\n"),
     ("existing_output", {"out/keep": b"mine\n"}, ["--to", "legacy", "--output", "out", "set"], 2,
      "export: out exists and is not empty: name another output, or --replace it\n", ["out", "out/keep"], ""),
     ("existing_zip", {"out.zip": b"mine\n"}, ["--to", "kilonova", "--output", "out.zip", "set"], 2,
      "export: out.zip exists and is not empty: name another output, or --replace it\n", ["out.zip"], ""),
+    ("existing_zip_replaced", {"out.zip": b"mine\n"}, ["--to", "kilonova", "--output", "out.zip", "--replace", "set"],
+     0, WARN, ["out.zip"], None),
     ("existing_output_replaced", {"out/keep": b"mine\n"},
      ["--to", "legacy", "--output", "out", "--replace", "set"], 0, "", LEGACY_OF_4, None),
     ("empty_output_folder_is_used", {"out/": b""}, ["--to", "legacy", "--output", "out", "set"], 0, "",
@@ -328,19 +357,22 @@ class Refusals(Row):
         # Nothing, not even root, makes a file in /sys.
         out, status, err = run("export", ["--to", "legacy", "--output", "/sys/quillbridge-export-test", SET], self.d)
         self.assertEqual(status, 2)
-        self.assertRegex(err, r"^export: /sys/quillbridge-export-test: cannot write the package: .*\n$")
+        self.assertEqual(err[:len(WARN)], WARN)
+        self.assertRegex(err[len(WARN):], r"^export: /sys/quillbridge-export-test: cannot write the package: .*\n$")
         self.assertFalse(os.path.lexists("/sys/quillbridge-export-test"))
 
 
 # An export killed between two of its writes: QUILLBRIDGE_EXPORT_STOP_AFTER
-# stops it after its Nth file, and the row kills it there with SIGKILL,
-# which nothing can catch. Nothing is then under the output's name (or the
-# old output is whole), only a hidden temporary sibling.
+# stops it after its Nth file (or once the new package has taken the
+# output's name: "swapped"), and the row kills it there with SIGKILL, which
+# nothing can catch. Nothing is then under the output's name, or the old
+# output is whole, or the new one: only a hidden temporary sibling is left.
 class Interrupted(Row):
     def test_rows(self):
-        for fmt, output, existing in (("legacy", "out", None), ("kilonova", "out.zip", None),
-                                      ("legacy", "out", {"out/keep": b"mine\n"})):
-            with self.subTest(f"{fmt}_{'replacing' if existing else 'new'}"):
+        for fmt, output, existing, stop in (("legacy", "out", None, "3"), ("kilonova", "out.zip", None, "3"),
+                                            ("legacy", "out", {"out/keep": b"mine\n"}, "3"),
+                                            ("legacy", "out", {"out/keep": b"mine\n"}, "swapped")):
+            with self.subTest(f"{fmt}_{'replacing' if existing else 'new'}_{stop}"):
                 d = tempfile.mkdtemp(dir=self.d)
                 shutil.copytree(os.path.join(self.d, SET), os.path.join(d, SET))
                 lay_out(d, existing or {})
@@ -350,16 +382,20 @@ class Interrupted(Row):
                 # Its scratch folder, which a killed process leaves, goes with the row's.
                 scratch = tempfile.mkdtemp(dir=self.d)
                 p = subprocess.Popen(argv, cwd=d, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                                     env=dict(os.environ, QUILLBRIDGE_EXPORT_STOP_AFTER="3", TMPDIR=scratch))
+                                     env=dict(os.environ, QUILLBRIDGE_EXPORT_STOP_AFTER=stop, TMPDIR=scratch))
                 _, how = os.waitpid(p.pid, os.WUNTRACED)
-                self.assertTrue(os.WIFSTOPPED(how), "the export ended before its third file")
+                self.assertTrue(os.WIFSTOPPED(how), f"the export ended before its step {stop}")
                 p.kill()
                 self.assertEqual(p.wait(), -signal.SIGKILL)
                 left = sorted(os.listdir(d))
                 names = [n for n in left if n not in (SET, output)]
                 self.assertEqual(len(names), 1, left)
                 self.assertTrue(names[0].startswith(f".{output}.partial-"), left)
-                if existing:
+                if stop == "swapped":
+                    self.assertEqual(sorted(tree(os.path.join(d, output))),
+                                     sorted(p[len("out/"):] for p in LEGACY_OF_4[1:]))
+                    self.assertEqual(tree(os.path.join(d, names[0])), {"keep": b"mine\n"})
+                elif existing:
                     self.assertEqual(tree(os.path.join(d, output)), {"keep": b"mine\n"})
                 else:
                     self.assertNotIn(output, left)
@@ -380,6 +416,300 @@ class Usage(Row):
                 self.assertEqual(got_status, status)
                 self.assertEqual(got_out[:len(out)] if out else got_out, out)
                 self.assertEqual(got_err[:len(err)] if err else got_err, err)
+
+
+# The cases of issue 21, one row each: what is laid out (a dict of files,
+# folders as "NAME/", Link(TARGET) for a symbolic link; or a function of the
+# row's directory), the program and its arguments (run in that directory),
+# the exact stdout, exit status and stderr, and, for an export, the package
+# (its name and every file in it, and files whose bytes are checked).
+class Link:
+    def __init__(self, target):
+        self.target = target
+
+
+def build(d, files):
+    for name, data in files.items():
+        path = os.path.join(d, name)
+        if name.endswith("/"):
+            os.makedirs(path, exist_ok=True)
+            continue
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        if isinstance(data, Link):
+            os.symlink(data.target, path)
+        else:
+            with open(path, "wb") as f:
+                f.write(data)
+
+
+def legacy(folder, inp=b"1 1\n", ok=b"a\n"):
+    return {f"{folder}/quillbridge.in": inp, f"{folder}/quillbridge.ok": ok}
+
+
+BAD = b"x 1\n"
+BAD_INPUT = "0 Fisier de intrare invalid!: quillbridge.in does not begin with two integers in the 32-bit range"
+
+
+def central(data, field, pack, value, member=None):
+    """The zip's bytes with a field of its central directory changed, in
+    every entry (or in `member`'s): a header that lies, made by hand."""
+    data = bytearray(data)
+    at = data.find(b"PK\x01\x02")
+    while at >= 0:
+        length = struct.unpack_from("<H", data, at + 28)[0]
+        if member is None or data[at + 46:at + 46 + length] == member:
+            old = struct.unpack_from(pack, data, at + field)[0]
+            struct.pack_into(pack, data, at + field, value(old) if callable(value) else value)
+        at = data.find(b"PK\x01\x02", at + 46)
+    return bytes(data)
+
+
+def zip_bytes(files, method=zipfile.ZIP_DEFLATED):
+    with tempfile.TemporaryFile() as f:
+        with zipfile.ZipFile(f, "w", method) as z:
+            for name, data in files.items():
+                z.writestr(name, data)
+        f.seek(0)
+        return f.read()
+
+
+def zip_file(name, files, *patches, method=zipfile.ZIP_DEFLATED):
+    def lay(d):
+        data = zip_bytes(files, method)
+        for patch in patches:
+            data = central(data, *patch)
+        with open(os.path.join(d, name), "wb") as f:
+            f.write(data)
+    return lay
+
+
+ZIP_TEST = legacy("t")
+LEGACY_1 = ["checker", "01/quillbridge.in", "01/quillbridge.ok"]
+LEGACY_2 = LEGACY_1 + ["02/quillbridge.in", "02/quillbridge.ok"]
+NOT_GRADED = "export: t/input/input{}.txt: not graded: task.yaml's n_input is 2\n"
+
+CASES = [
+    dict(name="a_test_folder_that_is_a_link", lay={**legacy("x/real"), **legacy("t", BAD), "x/link": Link("../t")},
+         args=["x"], out=f"x/link: {BAD_INPUT}\n2 tests checked, 1 pass, 1 faulty\n", status=1),
+    dict(name="a_kattis_data_secret_that_is_a_link",
+         lay={"p/problem.yaml": b"name: x\n", "s/1.in": b"1 2\n", "s/1.ans": b"a\n", "p/data/secret": Link("../../s")},
+         args=["p"], out="p/data/secret/1.in: 0 Fisier de iesire vid!: the reference has 1 line, the count in 1.in "
+                         "is 2\n1 test checked, 0 pass, 1 faulty\n", status=1),
+    dict(name="a_link_loop", lay={**legacy("x/t"), "x/t/back": Link("..")}, args=["x"], out="", status=2,
+         err="check-tests: x/t/back: a symbolic link loop: it leads back to x\n"),
+    dict(name="one_folder_through_two_links", lay={**legacy("t"), "x/a": Link("../t"), "x/b": Link("../t")},
+         args=["x"], out="1 test checked, 1 pass, 0 faulty\n", status=0, err="check-tests: x/b is x/a, read once\n"),
+    dict(name="one_input_shared_by_two_tests",
+         lay={**legacy("x/a"), "x/b/quillbridge.in": Link("../a/quillbridge.in"), "x/b/quillbridge.ok": b"b\n"},
+         args=["x"], out="2 tests checked, 2 pass, 0 faulty\n", status=0),
+    dict(name="a_folder_that_cannot_be_listed", lay={**legacy("x/ok"), **legacy("x/locked")}, locked="x/locked",
+         args=["x"], out="", status=2, err="check-tests: x/locked: cannot list the folder: Permission denied\n"),
+    dict(name="tests_below_a_test", lay={**legacy("x"), **legacy("x/sub", BAD)}, args=["x"],
+         out=f"x/sub: {BAD_INPUT}\n2 tests checked, 1 pass, 1 faulty\n", status=1),
+    dict(name="legacy_tests_beside_data_sample",
+         lay={"x/data/sample/1.in": b"1 1\n", "x/data/sample/1.ans": b"a\n", **legacy("x/t1"), **legacy("x/t2", BAD)},
+         args=["x"], out=f"x/t2: {BAD_INPUT}\n3 tests checked, 2 pass, 1 faulty\n", status=1),
+    dict(name="a_test_with_stray_input_and_output_folders", lay={**legacy("x", BAD), "x/input/": b"", "x/output/": b""},
+         args=["x"], out=f"x: {BAD_INPUT}\n1 test checked, 0 pass, 1 faulty\n", status=1),
+    dict(name="a_kattis_package_and_a_cms_task_in_one_folder",
+         lay={"x/problem.yaml": b"name: x\n", "x/data/secret/1.in": b"1 1\n", "x/data/secret/1.ans": b"a\n",
+              "x/task.yaml": b"n_input: 1\n", "x/input/input0.txt": BAD, "x/output/output0.txt": b"a\n"},
+         args=["x"], out="x/input/input0.txt: 0 Fisier de intrare invalid!: input0.txt does not begin with two "
+                         "integers in the 32-bit range\n2 tests checked, 1 pass, 1 faulty\n", status=1),
+    dict(name="a_kilonova_archive_and_a_legacy_test_in_one_folder",
+         lay={"x/grader.properties": b"test_name=x\n", **legacy("x")}, args=["x"], out="", status=2,
+         err="check-tests: x: read as kilonova (grader.properties) and as legacy (quillbridge.in or quillbridge.ok), "
+             "which would read the same files: move one out\n"),
+    dict(name="a_reference_without_its_input", lay={"x/t/quillbridge.ok": b"a\n"}, args=["x"],
+         out="x/t: no input: x/t/quillbridge.in is missing\n1 test checked, 0 pass, 1 faulty\n", status=1),
+    dict(name="force_names_the_test_it_leaves_out", lay={"x/t/quillbridge.ok": b"a\n", **legacy("x/u")},
+         program="export", args=["--to", "legacy", "--output", "out", "--force", "x"],
+         out="x/t: no input: x/t/quillbridge.in is missing\n2 tests checked, 1 pass, 1 faulty\nx/u -> 01\n"
+             "out: 1 test as legacy\n", status=0,
+         err="export: left out x/t: no input: x/t/quillbridge.in is missing\n", package=("out", LEGACY_1)),
+    dict(name="a_kilonova_test_with_two_references",
+         lay=zip_file("k.zip", {"grader.properties": b"test_name=x\n", "1.in": b"1 1\n", "1.ok": b"a\n", "1.out": b"a\n"}),
+         args=["k.zip"], out='k.zip:1.in: two files for its reference: 1.ok and 1.out; Kilonova refuses the archive: '
+                            'Multiple output files for test "1"\n1 test checked, 0 pass, 1 faulty\n', status=1),
+    dict(name="replace_where_no_swap_can_be_made", lay={**legacy("x"), "out/keep": b"mine\n"}, program="export",
+         env={"QUILLBRIDGE_EXPORT_NO_SWAP": "1"}, args=["--to", "legacy", "--output", "out", "--replace", "x"],
+         out="1 test checked, 1 pass, 0 faulty\n", status=2,
+         err="export: out: this system cannot swap a package with another in one step, so it is not replaced: "
+             "remove it first, or name another output\n", package=("out", ["keep"], {"keep": b"mine\n"})),
+    dict(name="overlapping_paths", lay={**legacy("x/1"), **legacy("x/2")}, program="export",
+         args=["--to", "legacy", "--output", "out", "x", "x/1", "./x"],
+         out="2 tests checked, 2 pass, 0 faulty\nx/1 -> 01\nx/2 -> 02\nout: 2 tests as legacy\n", status=0,
+         err="export: x/1 is x/1, read once\nexport: ./x is x, read once\n", package=("out", LEGACY_2)),
+    dict(name="cms_n_input_below_the_tests", program="export", args=["--to", "legacy", "--output", "out", "t"],
+         lay={"t/task.yaml": b"n_input: 2\n", **{f"t/{s}/{s}{i}.txt": b"1 1\n" for i in range(4) for s in ("input", "output")}},
+         out="2 tests checked, 2 pass, 0 faulty\nt/input/input0.txt -> 01\nt/input/input1.txt -> 02\n"
+             "out: 2 tests as legacy\n", status=0, err=NOT_GRADED.format(2) + NOT_GRADED.format(3),
+         package=("out", LEGACY_2)),
+    dict(name="cms_n_input_past_the_tests",
+         lay={"t/task.yaml": b"n_input: 2\n", "t/input/input0.txt": b"1 1\n", "t/output/output0.txt": b"a\n"},
+         args=["t"], out="t/input/input1.txt: no input and no reference: t/input/input1.txt and "
+                         "t/output/output1.txt are missing, and task.yaml's n_input is 2\n"
+                         "2 tests checked, 1 pass, 1 faulty\n", status=1),
+    dict(name="cms_without_n_input", lay={"t/task.yaml": b"name: x\n", "t/input/input0.txt": b"1 1\n"}, args=["t"],
+         out="", status=2, err="check-tests: t/task.yaml: no n_input, which CMS needs to know how many tests it "
+                               "grades (a gen/GEN is not read here)\n"),
+    dict(name="a_task_yaml_that_is_no_yaml", lay={"t/task.yaml": b"n_input: [\n", "t/input/input0.txt": b"1 1\n"},
+         args=["t"], out="", status=2, err=re.compile(r"^check-tests: t/task\.yaml: not YAML that the graders read: .*\n$")),
+    dict(name="a_grader_properties_line_without_equals",
+         lay={"k/grader.properties": b"# fine\ntest_name=x\ntime 1\n", "k/1.in": b"1 1\n", "k/1.ok": b"a\n"},
+         args=["k"], out="", status=2, err="check-tests: k/grader.properties: line 3 has no '=', so Kilonova refuses "
+                                           "the archive (Invalid properties file)\n"),
+    dict(name="a_grader_properties_key_kilonova_does_not_read",
+         lay={"k/grader.properties": b"timelimit=1\n", "k/1.in": b"1 1\n", "k/1.ok": b"a\n"}, args=["k"], out="",
+         status=2, err="check-tests: k/grader.properties: line 1: timelimit is no key Kilonova reads, so it refuses "
+                       "the archive\n"),
+    dict(name="a_zip_whose_headers_claim_8_gib", lay=zip_file("b.zip", ZIP_TEST, (24, "<I", 0xFFFFFFFF)),
+         args=["b.zip"], out="", status=2, err="check-tests: b.zip: its members would unpack to 8589934590 bytes, "
+                                              "more than the 4096 MiB this reads (--max-archive-size)\n"),
+    dict(name="a_zip_over_a_smaller_cap", lay=zip_file("b.zip", legacy("t", ok=bytes(3 << 20))),
+         args=["--max-archive-size", "2", "b.zip"], out="", status=2,
+         err="check-tests: b.zip: its members would unpack to 3145732 bytes, more than the 2 MiB this reads "
+             "(--max-archive-size)\n"),
+    dict(name="a_zip_of_too_many_members", lay=zip_file("m.zip", {**ZIP_TEST, "t/notes": b""}),
+         args=["--max-archive-members", "2", "m.zip"], out="", status=2,
+         err="check-tests: m.zip: 3 members, more than the 2 this reads (--max-archive-members)\n"),
+    dict(name="an_encrypted_member", lay=zip_file("e.zip", ZIP_TEST, (8, "<H", lambda f: f | 1, b"t/quillbridge.in")),
+         args=["e.zip"], out="", status=2,
+         err="check-tests: e.zip:t/quillbridge.in: an encrypted member, which this cannot read\n"),
+    dict(name="a_deflate64_member", lay=zip_file("f.zip", ZIP_TEST, (10, "<H", 9, b"t/quillbridge.ok")),
+         args=["f.zip"], out="", status=2,
+         err="check-tests: f.zip:t/quillbridge.ok: compressed with Deflate64, which this cannot read (Deflate, "
+             "bzip2, LZMA or stored can be)\n"),
+    dict(name="a_member_name_that_is_not_utf8",
+         lay=lambda d: open(os.path.join(d, "n.zip"), "wb").write(
+             central(zip_bytes({"t/x.in": b"1 1\n"}), 8, "<H", lambda f: f | 0x800).replace(b"t/x.in", b"t/\xff.in")),
+         args=["n.zip"], out="", status=2,
+         err="check-tests: n.zip: a member's name is marked as UTF-8 and is not (invalid start byte at byte 2): "
+             "cannot name it\n"),
+    dict(name="a_member_whose_bytes_fail_its_crc",
+         lay=lambda d: open(os.path.join(d, "c.zip"), "wb").write(
+             zip_bytes(ZIP_TEST, zipfile.ZIP_STORED).replace(b"1 1\n", b"1 2\n")),
+         args=["c.zip"], out="", status=2,
+         err="check-tests: c.zip:t/quillbridge.in: cannot read it: Bad CRC-32 for file 't/quillbridge.in'\n"),
+    dict(name="a_zip_of_legacy_tests", lay=zip_file("z.zip", {**legacy("t1"), **legacy("t2", BAD)}),
+         args=["z.zip"], out=f"z.zip:t2: {BAD_INPUT}\n2 tests checked, 1 pass, 1 faulty\n", status=1),
+    dict(name="a_name_that_is_not_utf8_to_a_strict_stdout", lay=legacy("x/t\udcff"), program="export",
+         env={"PYTHONIOENCODING": "utf-8:strict", "LC_ALL": "C"}, args=["--to", "kattis", "--output", "out", "x"],
+         out="1 test checked, 1 pass, 0 faulty\nx/t\udcff -> data/secret/01\nout: 1 test as kattis\n", status=0,
+         package=("out", kattis_files(1), {"data/secret/01.desc": b"exported from x/t\\xff\n"})),
+    dict(name="digits_that_are_not_ascii", lay={**legacy("x/t\u00b2"), **legacy("x/t10"), **legacy("x/t2")},
+         program="export", args=["--to", "legacy", "--output", "out", "x"],
+         out="3 tests checked, 3 pass, 0 faulty\nx/t2 -> 01\nx/t10 -> 02\nx/t\u00b2 -> 03\nout: 3 tests as legacy\n",
+         status=0, package=("out", LEGACY_2 + ["03/quillbridge.in", "03/quillbridge.ok"])),
+    dict(name="a_full_scratch_disk", lay=legacy("x"), fsize=1, args=["x"], out="", status=2,
+         err=re.compile(r"^check-tests: /.*/quillbridge\.in: cannot write the scratch copy of x: File too large\n$")),
+    dict(name="a_full_stdout", lay=legacy("x"), stdout="/dev/full", args=["x"], out="", status=2,
+         err="check-tests: standard output: No space left on device\n"),
+    dict(name="a_count_of_0", lay=legacy("x", b"1 0\n", b""), args=["x"], out="1 test checked, 1 pass, 0 faulty\n",
+         status=0, err=ZERO_COUNT.format(prog="check-tests", name="x")),
+    dict(name="kattis_limits", lay=legacy("x"), program="export",
+         args=["--to", "kattis", "--output", "out", "--time-limit", "2.5", "--memory-limit", "512", "x"],
+         out="1 test checked, 1 pass, 0 faulty\nx -> data/secret/01\nout: 1 test as kattis\n", status=0,
+         package=("out", kattis_files(1), {".timelimit": b"2.5\n"}), meta={"limits": {"memory": 512}}),
+]
+
+
+def as_nobody():
+    os.setgroups([])
+    os.setgid(65534)
+    os.setuid(65534)
+
+
+class Cases(Row):
+    def test_rows(self):
+        for row in CASES:
+            with self.subTest(row["name"]):
+                d = tempfile.mkdtemp(dir=self.d)
+                lay = row["lay"]
+                lay(d) if callable(lay) else build(d, lay)
+                how = {}
+                if "locked" in row:
+                    if os.geteuid() == 0:  # root lists any folder: the row runs as nobody
+                        for folder in (self.d, d):
+                            os.chmod(folder, 0o755)
+                        how["preexec_fn"] = as_nobody
+                    os.chmod(os.path.join(d, row["locked"]), 0)
+                if "fsize" in row:
+                    how["preexec_fn"] = lambda: resource.setrlimit(resource.RLIMIT_FSIZE, (row["fsize"],) * 2)
+                if "stdout" in row:
+                    how["stdout"] = open(row["stdout"], "wb")
+                    how["stderr"] = subprocess.PIPE
+                else:
+                    how["capture_output"] = True
+                try:
+                    got = run(row.get("program", "check-tests"), row["args"], d, row.get("env"), **how)
+                finally:
+                    if "stdout" in row:
+                        how["stdout"].close()
+                    if "locked" in row:
+                        os.chmod(os.path.join(d, row["locked"]), 0o755)
+                err = row.get("err", "")
+                self.assertEqual(got[:2], (row["out"], row["status"]), got[2])
+                if isinstance(err, str):
+                    self.assertEqual(got[2], err)
+                else:
+                    self.assertRegex(got[2], err)
+                if row.get("program") == "export":
+                    left = [n for n in os.listdir(d) if n.startswith(".")]
+                    self.assertEqual(left, [], "a temporary sibling was left")
+                if "package" in row:
+                    output, names, holds = (row["package"] + ({},))[:3]
+                    files, _ = package_files(os.path.join(d, output))
+                    self.assertEqual(sorted(files), sorted(names))
+                    for name, data in holds.items():
+                        self.assertEqual(files[name], data, name)
+                    for key, value in row.get("meta", {}).items():
+                        self.assertEqual(yaml.safe_load(files["problem.yaml"])[key], value)
+                elif row.get("program") == "export":
+                    self.assertFalse(os.path.lexists(os.path.join(d, "out")))
+
+    def test_names_cannot_add_keys_or_end_a_comment(self):
+        """YAML ends a comment at U+0085, U+2028 and U+2029 too, a properties
+        file at LF: test paths with them stay in their comment, escaped."""
+        names = ["a\u0085public_testcases: all", "b\u2028feedback_level: full", "c\u2029n_input: 9", "d\nmemory=1"]
+        files = {}
+        for name in names:
+            files.update(legacy("x/" + name))
+        build(self.d, files)
+        escaped = ["x/a\\x85public_testcases: all", "x/b\\u2028feedback_level: full", "x/c\\u2029n_input: 9",
+                   "x/d\\x0amemory=1"]
+        for fmt, output in (("cms", "cms"), ("kattis", "kattis"), ("kilonova", "k.zip")):
+            with self.subTest(fmt):
+                got = run("export", ["--to", fmt, "--output", output, "x"], self.d)
+                self.assertEqual(got[1:], (0, ""))
+                package, _ = package_files(os.path.join(self.d, output))
+                if fmt == "cms":
+                    meta = yaml.safe_load(package["task.yaml"])
+                    self.assertEqual(sorted(meta), ["infile", "memory_limit", "n_input", "name", "outfile", "time_limit",
+                                                    "title", "token_mode"])
+                    self.assertEqual(meta["n_input"], 4)
+                    for i, name in enumerate(escaped):
+                        self.assertIn(f"\n#   input{i}.txt: {name}\n".encode(), package["task.yaml"])
+                elif fmt == "kattis":
+                    self.assertEqual(sorted(yaml.safe_load(package["problem.yaml"])),
+                                     ["license", "limits", "name", "uuid", "validation"])
+                    self.assertEqual(package["data/secret/01.desc"], f"exported from {escaped[0]}\n".encode())
+                else:
+                    lines = package["grader.properties"].decode().split("\n")
+                    self.assertEqual([line for line in lines if not line.startswith("#")],
+                                     ["problem_name=quillbridge", "test_name=quillbridge", "console_input=false",
+                                      "time=1.0", "memory=256", ""])
+
+    def test_one_archive_gives_one_package(self):
+        zip_file("z.zip", {**legacy("t1"), **legacy("t2")})(self.d)
+        for fmt in ("kattis", "kilonova"):
+            with self.subTest(fmt):
+                got = [run("export", ["--to", fmt, "--output", f"{fmt}{n}.zip", "z.zip"], self.d) for n in (1, 2)]
+                self.assertEqual(got[0][0].splitlines()[1], "z.zip:t1 -> " + (
+                    "data/secret/01" if fmt == "kattis" else "1-quillbridge"))
+                with open(os.path.join(self.d, f"{fmt}1.zip"), "rb") as a, \
+                        open(os.path.join(self.d, f"{fmt}2.zip"), "rb") as b:
+                    self.assertEqual(a.read(), b.read())
 
 
 def main():

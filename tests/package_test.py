@@ -4,7 +4,7 @@ temporary directory, dpkg-deb unpacks it there (nothing is installed on the
 machine), and the unpacked programs grade the sample test.
 
     package_test.py --cpack CPACK --config CPackConfig.cmake --dpkg-deb DPKG_DEB
-                    --version VERSION --arch ARCH --examples DIR --docs DIR [--static]
+                    --version VERSION --arch ARCH --examples DIR --docs DIR --tools DIR [--static]
                     [--lintian LINTIAN]
 
 Where lintian is given, the package must pass `lintian --pedantic` with no
@@ -48,8 +48,12 @@ def run(argv, cwd=None):
     return subprocess.run(argv, cwd=cwd, capture_output=True, timeout=120)
 
 
-def expected_entries(docs, static):
+def expected_entries(docs, tools, static):
     files = {f"./usr/bin/{p}": "-rwxr-xr-x" for p in PROGRAMS}
+    # check-tests' and export's package, every module of it, and no bytecode.
+    modules = os.path.join(tools, "quillbridge_tests")
+    files.update({f"./usr/share/{PACKAGE}/python/quillbridge_tests/{m}": "-rw-r--r--"
+                  for m in os.listdir(modules) if m.endswith(".py")})
     files.update({f"{MAN_DIR}/{p}.1.gz": "-rw-r--r--" for p in PROGRAMS})
     files.update({f"./usr/share/{PACKAGE}/{f}": "-rw-r--r--" for f in SINGLE_FILES})
     files.update({f"./usr/share/doc/{PACKAGE}/{d}": "-rw-r--r--" for d in DOCS})
@@ -117,6 +121,7 @@ def main():
     parser.add_argument("--arch", required=True)
     parser.add_argument("--examples", required=True)
     parser.add_argument("--docs", required=True)
+    parser.add_argument("--tools", required=True)
     parser.add_argument("--static", action="store_true")
     parser.add_argument("--lintian")
     args = parser.parse_args()
@@ -148,13 +153,14 @@ def main():
               and all(line.startswith(" ") and len(line) <= 80 for line in description[1:]),
               f"Description: {fields['Description']!r}")
         depends = [d.strip() for d in fields["Depends"].split(",") if d.strip()]
-        python3 = "python3 (>= 3.7)"
-        check(python3 in depends, f"Depends: {fields['Depends']!r} lacks {python3}, which check-tests and export need")
+        python = ["python3 (>= 3.7)", "python3-yaml (>= 5.1)"]
+        for need in python:
+            check(need in depends, f"Depends: {fields['Depends']!r} lacks {need}, which check-tests and export need")
         if args.static:
-            check(depends == [python3],
-                  f"Depends: {fields['Depends']!r}; the static programs need nothing but check-tests' python3")
+            check(depends == python,
+                  f"Depends: {fields['Depends']!r}; the static programs need nothing but check-tests' Python")
 
-        want, got = expected_entries(args.docs, args.static), listed_entries(args.dpkg_deb, deb)
+        want, got = expected_entries(args.docs, args.tools, args.static), listed_entries(args.dpkg_deb, deb)
         # Whatever else the lists say: every program its man page, and no
         # man page without its program.
         programs = {os.path.basename(p) for p in got if p.startswith("./usr/bin/") and not p.endswith("/")}

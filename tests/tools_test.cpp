@@ -212,7 +212,8 @@ struct UsageRow {
     std::string err;
     bool whole = false;
     // Run a copy by this name, as installed (quillbridge-checker-explain),
-    // in the run's directory.
+    // in the run's directory: a symbolic link for check-tests, which loads
+    // its modules from where it really is.
     std::string called = "";
 };
 
@@ -228,7 +229,10 @@ TEST_P(Usage, SaysHowToRunIt)
     if (!row.called.empty()) {
         const bool exe = program.size() > 4 && program.compare(program.size() - 4, 4, ".exe") == 0;
         const std::string copy = dir.path() + "/" + row.called + (exe ? ".exe" : "");
-        fs::copy_file(program, copy);
+        if (program == CHECK_TESTS)
+            fs::create_symlink(program, copy);
+        else
+            fs::copy_file(program, copy);
         program = copy;
     }
     const harness::Result r = harness::run(program, dir.path(), row.args);

@@ -1,0 +1,94 @@
+"""quillbridge's setter tools, check-tests and export, as one package.
+
+Modules:
+  config       the values the build writes into its copies (version, paths)
+  core         what every other module shares: errors, output, names,
+               the trees tests are read from, Test, the package writer
+  archive      the .zip reader: a bounded, streamed tree over a zip file
+  find         the walk over the PATHs: links, loops, every real folder
+               once, which layout reads which folder, duplicates
+  legacy, kattis, cms, kilonova
+               one module per layout: how it is read and how it is written
+  selfcheck    each test's reference graded against itself by the checker
+  cli          the command line both programs share
+  check_tests, export
+               the two programs' command lines (tools/check-tests and
+               tools/export start them)
+
+A layout module is found by its name in LAYOUTS below (the module
+quillbridge_tests.NAME), and exposes:
+
+  NAME: str
+      the layout's name, as `export --to NAME` takes it ("kattis").
+  MARKS: str
+      what makes a folder one of its packages, in words, for messages
+      ("problem.yaml, domjudge-problem.ini, data/secret/ or data/sample/").
+  claims(folder) -> bool
+      whether `folder` (a core.Folder) is the top of one of its packages.
+      Every layout is asked of every folder the search reaches; more than
+      one may claim a folder.
+  read(folder) -> (tests, owned)
+      the tests of the package at `folder`: a list of core.Test, in the
+      order they are to be checked. A test is Test(name, inp, ref) with
+      inp and ref Sources (folder.file(NAME)); a faulty one carries
+      `missing`, the reason it cannot be graded (core.pair() makes tests
+      from {key: [inputs, references]}, with the "no input" / "no
+      reference" / two-files-for-one-role faults). `owned` is the set of
+      the names of `folder`'s subfolders that it read (the search goes on
+      into the others), or core.ALL when it read the whole subtree (such a
+      layout may not share a folder with another one). It raises
+      core.Refused("PATH: cause") for a package its grader refuses as a
+      whole, and may print a warning with core.note("PATH: ..."). It reads
+      through `folder` only, so that links, loops, unreadable folders and
+      archives are handled once, in core, archive and find:
+        folder.name                      how reports name it
+        folder.entries()                 {name: "dir" | "file" | "other"}
+        folder.has_dir(*names)           whether folder/names... is a folder
+        folder.child(name)               a subfolder, as a Folder
+        folder.file(name)                a file, as a core.Source
+        folder.shown_path(*names)        how reports name folder/names...
+        folder.walk(skip=())             it and every folder below it, each
+                                         real folder once, but those named
+                                         in `skip`
+        folder.finder.enter(subfolder)   before reading a subfolder that
+                                         walk() does not yield (False: read
+                                         already)
+        core.load_yaml(source)           a YAML file, as yaml.safe_load
+  write(package, tests, options) -> [(test, exported name)]
+      writes the paired `tests` (in their order) into `package`, a
+      core.Package (package.put(name, source=SOURCE | data=BYTES,
+      executable=False)); `options` has time_limit (seconds, float),
+      memory_limit (MiB, int), licence, rights_owner, uuid (None or a
+      UUID), and sources: sources.checker (the legacy checker's path),
+      sources.single(NAME) (a single-file source's path, such as
+      "checker-cms.cpp"), sources.cms_binary(). Metadata goes through
+      core.dump_yaml() (YAML) and core.shown() (a test's name, escaped
+      for one line). Returns the mapping export prints. A read-only
+      layout sets `write = None`; export then does not offer it.
+  OUTPUT: str
+      export's default --output for it.
+  zipped(output) -> bool
+      whether export writes the package as a .zip for that --output.
+  check_output(output) -> str or None
+      why that --output cannot take the package (None when it can).
+  short_name_note(output) -> str or None   (optional)
+      a note for standard error about that --output's name.
+
+A new layout is one more module in this folder and its name in LAYOUTS;
+the build copies and installs every module of the folder.
+"""
+
+import importlib
+
+# The order is the order in which a folder's layouts are asked, and the
+# order of `export --to`'s list.
+LAYOUTS = ["legacy", "kattis", "cms", "kilonova"]
+
+
+def layout(name):
+    """The layout module NAME."""
+    return importlib.import_module(__name__ + "." + name)
+
+
+def layouts():
+    return [layout(name) for name in LAYOUTS]

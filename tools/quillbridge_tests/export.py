@@ -1,0 +1,178 @@
+"""Export a checked test set as a grader's package.
+
+    export --to FORMAT [--output DIR_OR_ZIP] [--force] [--replace] TESTS...
+
+TESTS are what check-tests takes, and are checked the same way first: a
+faulty test stops the export (exit 1) and nothing is written, unless
+--force, which exports every test that has both its files (and names
+each one it leaves out). Tests are numbered in the natural order of their
+paths; the mapping from each source path to its exported name is printed,
+and kept in the package where the format has room for it. Bytes are
+copied exactly; the same tests give the same package.
+
+Formats:
+  kattis    a problem package (a folder, or a .zip when DIR_OR_ZIP ends in
+            .zip) for problemtools, DOMjudge and Kattis, with the validator
+            source output_validators/quillbridge/checker-kattis.cpp
+  cms       a task folder in CMS's Italian format for cmsImportTask, with
+            the static comparator check/checker
+  kilonova  a test archive (.zip) for Kilonova, with checker-cms.cpp as
+            the private attachment checker.cpp
+  legacy    one directory per test (quillbridge.in, quillbridge.ok) and
+            the legacy checker
+
+The output must not exist, or be empty, unless --replace. The package is
+made in a temporary sibling and put in the output's place in one step at
+the end, so that the output's name holds the old package or the new one,
+whole, at every moment. The TESTS are never written.
+
+Exit status: 0 when the package is written, 1 when a test is faulty
+(nothing written), 2 on a usage error, when no test is found, or on an
+error (one line naming the path and the cause: the output cannot be
+written, an archive is refused, ...).
+"""
+
+import math
+import os
+import signal
+import sys
+import tempfile
+import uuid
+
+from . import LAYOUTS, cli, layout
+from .core import Package, Refused, counted, natural, note, reason, say
+from .selfcheck import self_check
+
+LICENCES = ["unknown", "public domain", "cc0", "cc by", "cc by-sa", "educational", "permission"]
+
+
+def main(here):
+    return cli.run("export", here, body)
+
+
+def writers():
+    return [name for name in LAYOUTS if getattr(layout(name), "write", None)]
+
+
+def limit(kind):
+    def parse(text):
+        try:
+            value = kind(text)
+        except ValueError:
+            value = 0
+        if not (value > 0 and math.isfinite(value)):
+            raise ValueError(text)
+        return value
+    parse.__name__ = "positive number"
+    return parse
+
+
+def body(here):
+    p = cli.parser("%(prog)s --to FORMAT [--output DIR_OR_ZIP] [--force] [--replace] [OPTION...] TESTS...",
+                   __doc__)
+    p.add_argument("--to", choices=writers(), metavar="FORMAT", help=", ".join(writers()))
+    p.add_argument("--output", metavar="DIR_OR_ZIP",
+                   help="where to write the package (default: " + ", ".join(
+                       f"{layout(n).OUTPUT} for {n}" for n in writers()) + ")")
+    p.add_argument("--force", action="store_true", help="export even when a test is faulty")
+    p.add_argument("--replace", action="store_true", help="replace an output that exists")
+    p.add_argument("--time-limit", type=limit(float), default=1.0, metavar="SECONDS",
+                   help="kattis, cms, kilonova: the time limit per test (default: %(default)s)")
+    p.add_argument("--memory-limit", type=limit(int), default=256, metavar="MIB",
+                   help="kattis, cms, kilonova: the memory limit (default: %(default)s)")
+    p.add_argument("--licence", choices=LICENCES, default="unknown", metavar="LICENCE",
+                   help="kattis: the licence in problem.yaml (default: %(default)s)")
+    p.add_argument("--rights-owner", metavar="TEXT", help="kattis: the rights owner in problem.yaml")
+    p.add_argument("--uuid", type=uuid.UUID, metavar="UUID",
+                   help="kattis: the problem's uuid (default: one made from the tests' bytes)")
+    cli.add_common(p, here)
+    p.add_argument("paths", nargs="*", metavar="TESTS", help="what check-tests takes")
+    args = p.parse_args()
+    if args.version:
+        return cli.print_version()
+    if not args.to or not args.paths:
+        p.print_usage(sys.stderr)
+        note("name a FORMAT (--to) and at least one TESTS")
+        return 2
+    fmt = layout(args.to)
+    if args.output is None:
+        args.output = fmt.OUTPUT
+    refused = fmt.check_output(args.output)
+    if refused:
+        raise Refused(refused)
+    checker = cli.checked_checker(args.checker)
+    args.sources = cli.Sources(here, checker)
+    check_output(args.output, args.paths, args.replace)
+    short = getattr(fmt, "short_name_note", lambda output: None)(args.output)
+    if short:
+        note(short)
+    # A signal that ends the export ends it through the clean-up below.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(128 + signal.SIGTERM))
+    with tempfile.TemporaryDirectory(prefix="export-") as scratch:
+        tests = cli.found_tests(args)
+        grading = os.path.join(scratch, "test")
+        os.mkdir(grading)
+        faulty = self_check(checker, tests, grading)
+        if faulty and not args.force:
+            note(f"nothing written: {counted(faulty, 'faulty test')} (--force exports those that have both files)")
+            return 1
+        kept = []
+        for t in tests:
+            why = t.paired()
+            if why:
+                note(f"left out {t.name}: {why}")
+            else:
+                kept.append(t)
+        if not kept:
+            raise Refused("no test to export")
+        write(args, fmt, sorted(kept, key=lambda t: natural(t.name)))
+    return 0
+
+
+def write(args, fmt, tests):
+    pkg = None
+    try:
+        pkg = Package(args.output, fmt.zipped(args.output))
+        mapping = fmt.write(pkg, tests, args)
+        pkg.finish()
+    except OSError as e:
+        if pkg:
+            pkg.discard()
+        raise Refused(f"{args.output}: cannot write the package: {reason(e)}")
+    except BaseException:
+        if pkg:
+            pkg.discard()
+        raise
+    for test, name in mapping:
+        say(f"{test.name} -> {name}")
+    say(f"{args.output}: {counted(len(tests), 'test')} as {args.to}")
+
+
+def overlaps(a, b):
+    a, b = os.path.realpath(a), os.path.realpath(b)
+    return a == b or a.startswith(b.rstrip(os.sep) + os.sep) or b.startswith(a.rstrip(os.sep) + os.sep)
+
+
+def check_output(output, paths, replace):
+    try:
+        refused = refusal(output, paths, replace)
+    except OSError as e:
+        refused = f"{output}: {reason(e)}"
+    if refused:
+        raise Refused(refused)
+
+
+def refusal(output, paths, replace):
+    """Why the output cannot be written, or None."""
+    for path in paths:
+        if overlaps(output, path):
+            return f"{output}: the output would be in or around the tests {path}; name another"
+    if os.path.isdir(output) and os.listdir(output) or os.path.isfile(output) and os.path.getsize(output):
+        if not replace:
+            return f"{output} exists and is not empty: name another output, or --replace it"
+    elif os.path.lexists(output) and not (os.path.isdir(output) or os.path.isfile(output)):
+        return f"{output} exists and is neither a folder nor a file"
+    parent = os.path.dirname(os.path.abspath(output))
+    if not os.path.isdir(parent):
+        return f"{output}: no folder {parent}"
+    return None

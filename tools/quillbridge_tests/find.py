@@ -1,0 +1,87 @@
+"""The walk over the PATHs: every test found once, or a refusal that says
+why not."""
+
+import os
+
+from . import layouts
+from .archive import ZipTree
+from .core import ALL, FileTree, Folder, Refused, note
+
+
+class Finder:
+    def __init__(self, max_archive_size, max_archive_members):
+        self.max_size, self.max_members = max_archive_size, max_archive_members
+        self.layouts = layouts()
+        self.visited = {}  # a real folder -> the name it was first reached by
+        self.tests = []
+        self.by_files = {}  # the files of a test -> that test
+
+    def enter(self, folder):
+        """True the first time a real folder is reached; afterwards it is
+        named on standard error, and read no more."""
+        key = folder.stack[-1]
+        if key in self.visited:
+            note(f"{folder.name} is {self.visited[key]}, read once")
+            return False
+        self.visited[key] = folder.name
+        return True
+
+    def find(self, paths):
+        for path in paths:
+            if os.path.isfile(path) and path.lower().endswith(".zip"):
+                root = Folder(self, ZipTree(path, self.max_size, self.max_members), "")
+                if not self.enter(root):
+                    continue
+                if self.marked(root):
+                    self.search(root, entered=True)
+                else:  # none of the layouts' marks: Kilonova's, which needs none
+                    self.add(self.layout("kilonova").read(root)[0])
+            elif os.path.isdir(path):
+                self.search(Folder(self, FileTree(), path))
+            elif not os.path.lexists(path):
+                raise Refused(f"{path}: no such folder or .zip")
+            elif os.path.islink(path) and not os.path.exists(path):
+                raise Refused(f"{path}: a symbolic link to nothing")
+            else:
+                raise Refused(f"{path}: not a directory (nor a .zip)")
+        return self.tests
+
+    def layout(self, name):
+        return next(m for m in self.layouts if m.NAME == name)
+
+    def marked(self, root):
+        tree = root.tree
+        return any(m.claims(Folder(self, tree, path)) for path in tree.folders for m in self.layouts)
+
+    def search(self, folder, entered=False):
+        if not entered and not self.enter(folder):
+            return
+        readers = [m for m in self.layouts if m.claims(folder)]
+        owned = set()
+        for m in readers:
+            tests, own = m.read(folder)
+            if own == ALL and len(readers) > 1:
+                other = next(r for r in readers if r is not m)
+                raise Refused(f"{folder.name}: read as {m.NAME} ({m.MARKS}) and as {other.NAME} "
+                              f"({other.MARKS}), which would read the same files: move one out")
+            self.add(tests)
+            if own == ALL:
+                return
+            owned |= set(own)
+        for name in folder.subfolders(owned):
+            child = folder.child(name)
+            self.search(child)
+
+    def add(self, tests):
+        # A test is its two real files: the same two again (another PATH, a
+        # link) is that test once more. One file in two tests (a shared
+        # input, linked into both) is allowed: graders take it so.
+        for test in tests:
+            files = tuple(s.key() if s else None for s in (test.inp, test.ref))
+            if files == (None, None):
+                self.tests.append(test)
+            elif files in self.by_files:
+                note(f"{test.name} is {self.by_files[files].name}, read once")
+            else:
+                self.by_files[files] = test
+                self.tests.append(test)

@@ -1,0 +1,122 @@
+"""The Kattis problem package (problemtools' legacy format, which DOMjudge
+imports too): problem.yaml, data/**/NAME.in with NAME.ans, the output
+validator under output_validators/."""
+
+import hashlib
+import os
+import re
+import uuid
+
+from .core import TASK, Refused, load_yaml, dump_yaml, pair, shown
+from .legacy import numbered
+
+NAME = "kattis"
+MARKS = "problem.yaml, domjudge-problem.ini, data/secret/ or data/sample/"
+OUTPUT = TASK
+
+
+def zipped(output):
+    return output.lower().endswith(".zip")
+
+
+def check_output(output):
+    return None
+
+
+def claims(folder):
+    entries = folder.entries()
+    return "problem.yaml" in entries or "domjudge-problem.ini" in entries \
+        or folder.has_dir("data", "secret") or folder.has_dir("data", "sample")
+
+
+def read(folder):
+    if folder.entries().get("problem.yaml") == "file":
+        # problemtools and DOMjudge refuse a package whose problem.yaml they
+        # cannot read.
+        meta = load_yaml(folder.file("problem.yaml"))
+        if meta is not None and not isinstance(meta, dict):
+            raise Refused(f"{folder.shown_path('problem.yaml')}: not a mapping of keys")
+    if not folder.has_dir("data"):
+        return [], {"data"}
+    found = {}
+    data = folder.child("data")
+    if folder.finder.enter(data):
+        for here in data.walk():
+            for name, kind in sorted(here.entries().items()):
+                base, ext = os.path.splitext(name)
+                if kind != "dir" and ext in (".in", ".ans"):
+                    source = here.file(name)
+                    found.setdefault(here.shown_path(base), [[], []])[ext == ".ans"].append(source)
+    return pair(found, lambda b: b + ".in", lambda b: b + ".ans"), {"data"}
+
+
+# problemtools needs an input validator. This one checks what the checker
+# needs of an input, and nothing of the task's own format: two integers in
+# the 32-bit range at its start, the second the count of answer lines.
+INPUT_VALIDATOR = """\
+// Exit 42 when the test's input (standard input) begins with two integers
+// in the 32-bit range, the second the number of answer lines the checker
+// compares; 43 when it does not. Made by quillbridge-export.
+#include <iostream>
+
+int main()
+{
+    int first = 0;
+    int count = 0;
+    if (std::cin >> first >> count)
+        return 42;
+    std::cerr << "the input does not begin with two integers in the 32-bit range\\n";
+    return 43;
+}
+"""
+
+
+def tests_uuid(tests):
+    """A uuid made from the tests' bytes: the same tests, the same package."""
+    digest = hashlib.sha256()
+
+    class Hashing:
+        @staticmethod
+        def write(piece):
+            digest.update(piece)
+
+    for test in tests:
+        for source in (test.inp, test.ref):
+            source.copy_to(Hashing)
+            digest.update(b"\0end of file\0")
+    return uuid.uuid5(uuid.NAMESPACE_URL, "quillbridge-export:" + digest.hexdigest())
+
+
+def write(package, tests, options):
+    # problemtools reads problem.yaml (metadata.py, MetadataLegacy): the
+    # legacy format has limits.memory (MiB) and no time limit, which
+    # DOMjudge's ImportProblemService takes from .timelimit at the
+    # package's root and problemtools allows there; validation: custom
+    # takes output_validators/. DOMjudge reads data/sample/ and
+    # data/secret/, and a test's .desc as its description.
+    meta = {"name": TASK, "uuid": str(options.uuid or tests_uuid(tests)), "license": options.licence}
+    if options.rights_owner:
+        meta["rights_owner"] = options.rights_owner
+    meta["validation"] = "custom"
+    meta["limits"] = {"memory": options.memory_limit}
+    header = ["Made by quillbridge-export. The statement (problem_statement/) and",
+              "the submissions (submissions/) are the organiser's to add."]
+    package.put("problem.yaml", data=dump_yaml(header, meta, "problem.yaml"))
+    package.put(".timelimit", data=f"{options.time_limit}\n".encode())
+    mapping = []
+    for test, n in numbered(tests, 1):
+        base = f"data/secret/{n}"
+        package.put(base + ".in", test.inp)
+        package.put(base + ".ans", test.ref)
+        package.put(base + ".desc", data=f"exported from {shown(test.name)}\n".encode())
+        mapping.append((test, base))
+    package.put("input_validators/quillbridge/validate.cpp", data=INPUT_VALIDATOR.encode())
+    package.put("output_validators/quillbridge/checker-kattis.cpp", options.sources.single("checker-kattis.cpp"))
+    return mapping
+
+
+def short_name_note(output):
+    """problemtools' rule for the folder's name, or None when it keeps it."""
+    if re.fullmatch(r"[a-z0-9]+", os.path.splitext(os.path.basename(output))[0]):
+        return None
+    return "note: problemtools takes a package's folder name as its short name, which is [a-z0-9]+ only"

@@ -1,0 +1,140 @@
+"""Each test's reference graded against itself, by the real checker, in a
+scratch copy: a test that does not give "10 Corect!!!" can never give a
+correct solution its points."""
+
+import os
+import subprocess
+
+from .core import IN, OK, OUT, FileSource, Refused, counted, note, reason, say
+
+CORRECT = "10 Corect!!!"
+MAX_LINE = 99
+PROGRESS_FROM = 50  # tests; smaller sets need no progress report
+
+
+def text_lines(raw):
+    """The file's lines as the checker's text-mode reader sees them."""
+    text = raw.replace(b"\r\n", b"\n")
+    lines = text.split(b"\n")
+    if lines and lines[-1] == b"":
+        lines.pop()
+    return lines
+
+
+def leading_integers(raw):
+    """The first two integers of the input, or None if it has not two in range."""
+    fields = raw.split(None, 2)
+    values = []
+    for field in fields[:2]:
+        digits = field
+        sign = b""
+        if digits[:1] in (b"+", b"-"):
+            sign, digits = digits[:1], digits[1:]
+        lead = len(digits) - len(digits.lstrip(b"0123456789"))
+        if lead == 0:
+            return None
+        value = int(sign + digits[:lead])
+        if not -(2**31) <= value < 2**31:
+            return None
+        values.append(value)
+        if lead < len(digits):  # text right after the digits ends the number
+            break
+    return values if len(values) == 2 else None
+
+
+def cause(test):
+    """Why the reference fails against itself, in a problem setter's words."""
+    in_name = test.inp.basename()
+    raw_in = test.inp.read()
+    if raw_in is None:
+        return f"{in_name} is not a readable regular file"
+    numbers = leading_integers(raw_in)
+    if numbers is None:
+        return f"{in_name} does not begin with two integers in the 32-bit range"
+    count = numbers[1]
+    raw_ok = test.ref.read()
+    if raw_ok is None:
+        return f"the reference {test.ref.basename()} is missing or not a readable regular file"
+    lines = text_lines(raw_ok)
+    for number, line in enumerate(lines[:count], start=1):
+        if len(line) > MAX_LINE:
+            return (f"line {number} of the reference has {len(line)} characters; "
+                    f"at most {MAX_LINE} can be compared")
+    if len(lines) < count:
+        return f"the reference has {counted(len(lines), 'line')}, the count in {in_name} is {count}"
+    return "see checker-explain in a copy of the test"
+
+
+def copy(source, path):
+    """The source's bytes into path; False when a file of a folder cannot
+    be read (the checker then finds no file there, as a grader would). A
+    member of an archive that cannot be read is an error: the archive is
+    broken, and no test of it is checked on half of it."""
+    if source is None or not source.regular():
+        return False
+    try:
+        with open(path, "wb") as f:
+            source.copy_to(f)
+        return True
+    except Refused:
+        os.remove(path)
+        if not isinstance(source, FileSource):
+            raise
+        return False
+
+
+def self_grade(checker, test, scratch):
+    """The checker's verdict on a copy of the test whose output is its reference."""
+    path = scratch
+    try:
+        for name in os.listdir(scratch):
+            os.remove(os.path.join(scratch, name))
+        path = os.path.join(scratch, IN)
+        copy(test.inp, path)
+        path = os.path.join(scratch, OK)
+        if copy(test.ref, path):
+            path = os.path.join(scratch, OUT)
+            with open(os.path.join(scratch, OK), "rb") as f, open(path, "wb") as g:
+                g.write(f.read())
+        else:
+            path = os.path.join(scratch, OUT)
+            open(path, "wb").close()
+    except OSError as e:  # a full scratch disk, most likely
+        raise Refused(f"{path}: cannot write the scratch copy of {test.name}: {reason(e)}")
+    try:
+        run = subprocess.run([checker], cwd=scratch, capture_output=True, timeout=60)
+    except subprocess.TimeoutExpired:
+        raise Refused(f"{checker}: no verdict on {test.name} in 60 seconds")
+    except OSError as e:
+        raise Refused(f"{checker}: cannot run it: {reason(e)}")
+    if run.returncode != 0:
+        raise Refused(f"{checker} failed on {test.name} (exit {run.returncode})")
+    return run.stdout.decode("utf-8", "replace")
+
+
+def count_of(test):
+    raw = test.inp.read()
+    numbers = leading_integers(raw) if raw is not None else None
+    return numbers[1] if numbers else None
+
+
+def self_check(checker, tests, scratch):
+    """Prints a line per faulty test and the summary; the faulty count."""
+    faulty = 0
+    progress = len(tests) >= PROGRESS_FROM
+    for done, test in enumerate(tests, start=1):
+        if test.missing:
+            faulty += 1
+            say(f"{test.name}: {test.missing}")
+        else:
+            verdict = self_grade(checker, test, scratch)
+            if verdict != CORRECT:
+                faulty += 1
+                say(f"{test.name}: {verdict}: {cause(test)}")
+            elif count_of(test) == 0:
+                note(f"warning: {test.name}: its count is 0, so it accepts any output, an empty one too "
+                     "(and in a CMS task that reads standard output, a program that writes nothing)")
+        if progress and (done % 100 == 0 or done == len(tests)):
+            note(f"{done}/{len(tests)} checked")
+    say(f"{counted(len(tests), 'test')} checked, {len(tests) - faulty} pass, {faulty} faulty")
+    return faulty
