@@ -251,7 +251,7 @@ class RoundTrip(Row):
                 "token_mode": "disabled", "infile": "quillbridge.in", "outfile": "quillbridge.out"})
             self.assertIn(b"\n#   input3.txt: set/nested/group/t10\n", package["task.yaml"])
         elif fmt == "kilonova":
-            self.assertEqual(package["attachments/checker.cpp"], built("single", "checker-cms.cpp"))
+            self.assertEqual(package["attachments/checker.cpp"], built("single", "checker-kilonova.cpp"))
             self.assertEqual(json.loads(package["attachments/checker.cpp.att_props"]),
                              {"visible": False, "private": True, "exec": True})
             props = package["grader.properties"].decode().splitlines()

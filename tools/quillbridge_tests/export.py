@@ -16,7 +16,7 @@ Formats:
             source output_validators/quillbridge/checker-kattis.cpp
   cms       a task folder in CMS's Italian format for cmsImportTask, with
             the static comparator check/checker
-  kilonova  a test archive (.zip) for Kilonova, with checker-cms.cpp as
+  kilonova  a test archive (.zip) for Kilonova, with checker-kilonova.cpp as
             the private attachment checker.cpp
   legacy    one directory per test (quillbridge.in, quillbridge.ok) and
             the legacy checker

@@ -124,7 +124,7 @@ def write(package, tests, options):
     for test, name in mapping:
         package.put(name + ".in", test.inp)
         package.put(name + ".ok", test.ref)
-    package.put("attachments/checker.cpp", options.sources.single("checker-cms.cpp"))
+    package.put("attachments/checker.cpp", options.sources.single("checker-kilonova.cpp"))
     props = {"visible": False, "private": True, "exec": True}
     package.put("attachments/checker.cpp.att_props", data=(json.dumps(props) + "\n").encode())
     return mapping
