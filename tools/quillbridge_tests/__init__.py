@@ -7,7 +7,7 @@ Modules:
   archive      the .zip reader: a bounded, streamed tree over a zip file
   find         the walk over the PATHs: links, loops, every real folder
                once, which layout reads which folder, duplicates
-  legacy, kattis, cms, kilonova
+  legacy, kattis, cms, kilonova, hydro, syzoj, hustoj, polygon
                one module per layout: how it is read and how it is written
   selfcheck    each test's reference graded against itself by the checker
   cli          the command line both programs share
@@ -73,6 +73,11 @@ quillbridge_tests.NAME), and exposes:
       why that --output cannot take the package (None when it can).
   short_name_note(output) -> str or None   (optional)
       a note for standard error about that --output's name.
+  SUFFIX, read_file(path, max_size_mib) -> tests   (optional)
+      for a layout whose package is one file, not a folder (HUSTOJ's FPS
+      .xml): a PATH ending in SUFFIX is read by read_file, as a .zip is by
+      the archive reader; its claims() is then always False. Its zipped()
+      returns "file": its write() puts one file, the whole package.
 
 A new layout is one more module in this folder and its name in LAYOUTS;
 the build copies and installs every module of the folder.
@@ -82,7 +87,7 @@ import importlib
 
 # The order is the order in which a folder's layouts are asked, and the
 # order of `export --to`'s list.
-LAYOUTS = ["legacy", "kattis", "cms", "kilonova"]
+LAYOUTS = ["legacy", "kattis", "cms", "kilonova", "hydro", "syzoj", "hustoj", "polygon"]
 
 
 def layout(name):

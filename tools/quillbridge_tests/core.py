@@ -170,6 +170,24 @@ class FileSource(Source):
         return os.path.basename(self.path)
 
 
+class BytesSource(Source):
+    """A file held in memory: a test that a package carries inside another
+    file (an FPS XML file's test_input), read out of it once."""
+
+    def __init__(self, name, data, key):
+        self.name, self.data, self._key = name, data, key
+
+    def key(self):
+        return self._key
+
+    def regular(self):
+        return True
+
+    def open(self):
+        import io
+        return io.BytesIO(self.data)
+
+
 class Test:
     """One test: its input and its reference (Sources; either may be
     None), the name reports give it, and, when it cannot be graded, why
@@ -363,7 +381,8 @@ def remove(path):
 
 class Package:
     """The files of a package, written into a temporary sibling of the
-    output (a folder, or a .zip) and put in the output's place by finish()
+    output (a folder, a .zip, or one file: as_zip "file", whose one put()
+    is the whole package) and put in the output's place by finish()
     in one step, so that the output's name holds the old package or the
     new one, whole, at every moment."""
 
@@ -372,7 +391,10 @@ class Package:
         self.written = 0
         parent = os.path.dirname(os.path.abspath(output))
         prefix = "." + os.path.basename(output) + ".partial-"
-        if as_zip:
+        if as_zip == "file":
+            fd, self.temp = tempfile.mkstemp(dir=parent, prefix=prefix)
+            self.zip = os.fdopen(fd, "wb")  # closed as a ZipWriter is
+        elif as_zip:
             from .archive import ZipWriter
             fd, self.temp = tempfile.mkstemp(dir=parent, prefix=prefix)
             self.zip = ZipWriter(os.fdopen(fd, "wb"))
@@ -385,7 +407,9 @@ class Package:
         if isinstance(source, str):
             source = FileSource(source)
         mode = 0o755 if executable else 0o644
-        if self.as_zip:
+        if self.as_zip == "file":
+            self.zip.write(data) if data is not None else source.copy_to(self.zip)
+        elif self.as_zip:
             self.zip.put(name, mode, source, data)
         else:
             path = os.path.join(self.temp, *name.split("/"))
@@ -458,3 +482,31 @@ def need_yaml(where):
     except ImportError:
         raise Refused(f"{where}: needs PyYAML to be read or written (Debian: apt-get install python3-yaml)")
     return yaml
+
+
+# What may come before an XML file's root element and after its
+# declaration: space, processing instructions, comments.
+PROLOG_PART = re.compile(rb"\s+|<\?.*?\?>|<!--.*?-->", re.S)
+
+
+def load_xml(data, where):
+    """The root element of the XML document `data` (bytes). A DOCTYPE, where
+    entities are declared, is refused: neither FPS nor Polygon's
+    problem.xml has one, and an entity can make a small file unpack into
+    a huge one, or read another file. Only the prolog is looked at, so a
+    test whose text reads "<!DOCTYPE" is no reason."""
+    import xml.etree.ElementTree as ET
+    at = 3 if data.startswith(b"\xef\xbb\xbf") else 0
+    while True:
+        m = PROLOG_PART.match(data, at)
+        if not m or m.end() == at:
+            break
+        at = m.end()
+    if data.startswith(b"<!DOCTYPE", at):
+        raise Refused(f"{where}: a DOCTYPE, which this format has no use for (it may declare entities)")
+    try:
+        return ET.fromstring(data)
+    except ET.ParseError as e:
+        raise Refused(f"{where}: not XML that the graders read: {e}")
+    except RecursionError:
+        raise Refused(f"{where}: nested too deep to be read")

@@ -18,6 +18,16 @@ Formats:
             the static comparator check/checker
   kilonova  a test archive (.zip) for Kilonova, with checker-kilonova.cpp as
             the private attachment checker.cpp
+  hydro     a problem zip for Hydro's Problems > Import: problem.yaml and
+            testdata/ (config.yaml with the limits, checker_type kattis and
+            checker-kattis.cpp)
+  syzoj     a test data zip for SYZOJ (judge-v3): data.yml, the tests and
+            checker-syzoj.cpp as the special judge spj_cpp17.cpp; the
+            limits are the problem's settings, not the zip's
+  hustoj    an FPS XML file (.xml) for HUSTOJ's Import FPS: the title, the
+            limits, the tests as text and checker-hustoj.cpp in <spj>; a
+            test XML cannot carry (not UTF-8, a control byte) or with CR LF
+            line ends (which HUSTOJ's import makes LF) is refused
   legacy    one directory per test (quillbridge.in, quillbridge.ok) and
             the legacy checker
 
@@ -76,10 +86,10 @@ def body(here):
                        f"{layout(n).OUTPUT} for {n}" for n in writers()) + ")")
     p.add_argument("--force", action="store_true", help="export even when a test is faulty")
     p.add_argument("--replace", action="store_true", help="replace an output that exists")
-    p.add_argument("--time-limit", type=limit(float), default=1.0, metavar="SECONDS",
-                   help="kattis, cms, kilonova: the time limit per test (default: %(default)s)")
-    p.add_argument("--memory-limit", type=limit(int), default=256, metavar="MIB",
-                   help="kattis, cms, kilonova: the memory limit (default: %(default)s)")
+    p.add_argument("--time-limit", type=limit(float), metavar="SECONDS",
+                   help="kattis, cms, kilonova, hydro, hustoj: the time limit per test (default: 1.0)")
+    p.add_argument("--memory-limit", type=limit(int), metavar="MIB",
+                   help="kattis, cms, kilonova, hydro, hustoj: the memory limit (default: 256)")
     p.add_argument("--licence", choices=LICENCES, default="unknown", metavar="LICENCE",
                    help="kattis: the licence in problem.yaml (default: %(default)s)")
     p.add_argument("--rights-owner", metavar="TEXT", help="kattis: the rights owner in problem.yaml")
@@ -95,6 +105,10 @@ def body(here):
         note("name a FORMAT (--to) and at least one TESTS")
         return 2
     fmt = layout(args.to)
+    # SYZOJ's test data has no room for them: its writer says so.
+    args.limits_given = args.time_limit is not None or args.memory_limit is not None
+    args.time_limit = 1.0 if args.time_limit is None else args.time_limit
+    args.memory_limit = 256 if args.memory_limit is None else args.memory_limit
     if args.output is None:
         args.output = fmt.OUTPUT
     refused = fmt.check_output(args.output)

@@ -28,7 +28,12 @@ class Finder:
 
     def find(self, paths):
         for path in paths:
-            if os.path.isfile(path) and path.lower().endswith(".zip"):
+            one_file = next((m for m in self.layouts if getattr(m, "SUFFIX", None)
+                             and path.lower().endswith(m.SUFFIX)), None)
+            if one_file and os.path.isfile(path):
+                if self.enter_file(path):
+                    self.add(one_file.read_file(path, self.max_size))
+            elif os.path.isfile(path) and path.lower().endswith(".zip"):
                 root = Folder(self, ZipTree(path, self.max_size, self.max_members), "")
                 if not self.enter(root):
                     continue
@@ -39,12 +44,22 @@ class Finder:
             elif os.path.isdir(path):
                 self.search(Folder(self, FileTree(), path))
             elif not os.path.lexists(path):
-                raise Refused(f"{path}: no such folder or .zip")
+                raise Refused(f"{path}: no such folder, .zip or FPS .xml")
             elif os.path.islink(path) and not os.path.exists(path):
                 raise Refused(f"{path}: a symbolic link to nothing")
             else:
-                raise Refused(f"{path}: not a directory (nor a .zip)")
+                raise Refused(f"{path}: not a directory (nor a .zip, nor an FPS .xml)")
         return self.tests
+
+    def enter_file(self, path):
+        """True the first time a file read as a package is named."""
+        st = os.stat(path)
+        key = ("one file", st.st_dev, st.st_ino)
+        if key in self.visited:
+            note(f"{path} is {self.visited[key]}, read once")
+            return False
+        self.visited[key] = path
+        return True
 
     def layout(self, name):
         return next(m for m in self.layouts if m.NAME == name)

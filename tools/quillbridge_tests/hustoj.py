@@ -1,0 +1,163 @@
+"""HUSTOJ's FPS (Free Problem Set) XML file, as its import
+(trunk/web/admin/problem_import_xml.php, import_fps) reads it: one <item>
+with the title, the limits, each test as a test_input and a test_output of
+the same name attribute (stored as NAME.in and NAME.out), and the special
+judge's source in <spj language="C++">, stored as spj.cc.
+
+FPS carries a test as XML text, so it can carry only what XML 1.0 text
+can: UTF-8, and of the control bytes only tab, line feed and carriage
+return. HUSTOJ's import then turns every CR LF into LF (mkdata in
+web/include/problem.php). A test with any other byte, or with a CR LF, is
+refused by the writer, with why, rather than stored changed.
+
+An FPS file is a file, not a folder: check-tests and export take it as a
+PATH ending in .xml (read_file), as they take a .zip."""
+
+import os
+import re
+
+from .core import TASK, BytesSource, Refused, Test, load_xml, reason, shown
+from .legacy import numbered
+
+NAME = "hustoj"
+MARKS = "an FPS .xml file"
+OUTPUT = TASK + ".xml"
+SUFFIX = ".xml"
+
+# XML 1.0's Char, less what the parser would fold (a lone CR goes as
+# &#13;; CR LF is refused, above).
+NOT_XML = re.compile("[^\t\n\r\u0020-\ud7ff\ue000-\ufffd\U00010000-\U0010ffff]")
+
+
+def zipped(output):
+    return "file"
+
+
+def check_output(output):
+    if not output.lower().endswith(SUFFIX):
+        return "an FPS file is XML: name an --output ending in .xml"
+    return None
+
+
+def claims(folder):
+    return False  # a file, read by read_file()
+
+
+def read(folder):
+    return [], set()
+
+
+def read_file(path, max_size_mib):
+    """The tests as HUSTOJ's import stores them: paired by the name
+    attribute (NAME.in with NAME.out), or, without one, by position
+    (testN), each CR LF made LF, in the alphasort order of the stored
+    NAME.in files in which its judge client runs them."""
+    try:
+        size = os.path.getsize(path)
+        if size > max_size_mib * 2**20:
+            raise Refused(f"{path}: {size} bytes, more than the {max_size_mib} MiB this reads "
+                          "(--max-archive-size)")
+        with open(path, "rb") as f:
+            data = f.read()
+        st = os.stat(path)
+    except OSError as e:
+        raise Refused(f"{path}: cannot read it: {reason(e)}")
+    root = load_xml(data, path)
+    if root.tag != "fps":
+        raise Refused(f"{path}: the root element is <{shown(root.tag)}>, not <fps>, so not an FPS file")
+    items = root.findall("item")
+    if len(items) != 1:
+        raise Refused(f"{path}: {len(items)} problems (<item>), and a test set is one problem")
+    sides = []
+    for tag in ("test_input", "test_output"):
+        named = {}
+        for number, node in enumerate(items[0].findall(tag)):
+            key = node.get("name") or f"test{number}"
+            if key in named:
+                raise Refused(f"{path}: two {tag} named {shown(key)}")
+            named[key] = (node.text or "").replace("\r\n", "\n").encode("utf-8")
+        sides.append(named)
+    inputs, outputs = sides
+    if not inputs and not outputs:
+        raise Refused(f"{path}: no test_input or test_output")
+
+    def source(key, ext, side):
+        return BytesSource(f"{path}:{key}{ext}", side[key], ("fps", st.st_dev, st.st_ino, key, ext)) \
+            if key in side else None
+
+    tests = []
+    for key in sorted(set(inputs) | set(outputs), key=lambda k: k.encode("utf-8", "surrogateescape")):
+        i, o = source(key, ".in", inputs), source(key, ".out", outputs)
+        name = f"{path}:{key}"
+        missing = None if i and o else (f"no reference: no test_output named {shown(key)}" if i else
+                                        f"no input: no test_input named {shown(key)}")
+        tests.append(Test(name, i, o, missing))
+    return tests
+
+
+class Unfit(ValueError):
+    """A test whose bytes FPS cannot carry to HUSTOJ unchanged."""
+
+
+def as_text(data, what):
+    try:
+        text = data.decode("utf-8")
+    except UnicodeDecodeError as e:
+        raise Unfit(f"{what} is not UTF-8 (byte {e.start}), and FPS carries a test as XML text")
+    bad = NOT_XML.search(text)
+    if bad:
+        offset = len(text[:bad.start()].encode("utf-8"))
+        raise Unfit(f"{what} holds the control byte 0x{ord(bad.group()):02x} at byte {offset}, which XML 1.0 "
+                    "cannot carry")
+    if "\r\n" in text:
+        raise Unfit(f"{what} has CR LF line ends, which HUSTOJ's import stores as LF")
+    return text
+
+
+def escape(text):
+    return text.replace("&", "&amp;").replace("<", "&lt;").replace(">", "&gt;").replace("\r", "&#13;")
+
+
+def read_text(source, what):
+    data = bytearray()
+
+    class Into:
+        @staticmethod
+        def write(piece):
+            data.extend(piece)
+
+    source.copy_to(Into)
+    try:
+        return as_text(bytes(data), what)
+    except Unfit as e:
+        raise Refused(f"{e}: not exported to HUSTOJ")
+
+
+def write(package, tests, options):
+    mapping = list(numbered(tests, 1))
+    parts = [
+        '<?xml version="1.0" encoding="UTF-8"?>\n',
+        '<fps version="1.2" url="https://github.com/zhblue/freeproblemset/">\n',
+        '<generator name="quillbridge-export"/>\n',
+        "<item>\n",
+        f"<title>{TASK.capitalize()}</title>\n",
+        f'<time_limit unit="s">{options.time_limit:g}</time_limit>\n',
+        f'<memory_limit unit="mb">{options.memory_limit}</memory_limit>\n',
+        "<description></description>\n<input></input>\n<output></output>\n",
+        "<sample_input></sample_input>\n<sample_output></sample_output>\n",
+    ]
+    for test, name in mapping:
+        inp = read_text(test.inp, f"{test.inp.name}")
+        ref = read_text(test.ref, f"{test.ref.name}")
+        # A comment ends at "--": the name, escaped for one line, without it.
+        comment = escape(shown(test.name)).replace("--", "-\\x2d")
+        parts.append(f"<!-- {name}: {comment} -->\n")
+        parts.append(f'<test_input name="{name}">{escape(inp)}</test_input>\n')
+        parts.append(f'<test_output name="{name}">{escape(ref)}</test_output>\n')
+    spj = options.sources.single("checker-hustoj.cpp")
+    with open(spj, "rb") as f:
+        spj_text = as_text(f.read(), spj)
+    parts += ["<hint></hint>\n<source></source>\n",
+              f'<spj language="C++">{escape(spj_text)}</spj>\n', "</item>\n</fps>\n"]
+    package.put(OUTPUT, data="".join(parts).encode("utf-8"))
+    return mapping
