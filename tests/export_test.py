@@ -20,6 +20,7 @@ import subprocess
 import sys
 import tempfile
 import unittest
+import xml.etree.ElementTree as ET
 import zipfile
 
 import yaml
@@ -88,6 +89,20 @@ class Row(unittest.TestCase):
         return read(os.path.join(ARGS.fixtures, SET, name, "quillbridge." + role))
 
 
+def polygon(zip_it=False, drop=()):
+    """The fixture's Polygon package as p/ (or p.zip), less the files `drop`."""
+    def lay(d):
+        top = os.path.join(ARGS.fixtures, "polygon")
+        files = {k: v for k, v in tree(top).items() if v is not None and k not in drop}
+        zipped(os.path.join(d, "p.zip"), files) if zip_it else lay_out(os.path.join(d, "p"), files)
+    return lay
+
+
+FPS_ODD = (b'<?xml version="1.0" encoding="UTF-8"?>\n<fps version="1.2"><item><title>x</title>'
+           b'<test_input name="1">1 1\n</test_input><test_output name="1">a\n</test_output>'
+           b'<test_input name="2">1 1\n</test_input></item></fps>\n')
+
+
 # check-tests: what it finds in each layout and what it names faulty.
 # Each row: files laid out (or a builder), the PATH given, the exact stdout
 # ({d}: the row's directory) and the exit status.
@@ -129,6 +144,24 @@ LAYOUT_ROWS = [
         "k.zip:2-x.in: no reference: 2-x.ok is missing\n"
         "k.zip:03-x.out: no input: 03-x.in is missing\n"
         "3 tests checked, 1 pass, 2 faulty\n", 1),
+    ("polygon_package", polygon(), "p", "3 tests checked, 3 pass, 0 faulty\n", 0),
+    ("polygon_package_zip", polygon(zip_it=True), "p.zip", "3 tests checked, 3 pass, 0 faulty\n", 0),
+    ("polygon_package_without_its_generated_test", polygon(drop=("tests/03", "tests/03.a")), "p",
+     "{d}/p/tests/03: no input: {d}/p/tests/03 is missing, and {d}/p/problem.xml lists it as test 3 of tests "
+     "(generated): download the package with its generated tests\n3 tests checked, 2 pass, 1 faulty\n", 1),
+    ("fps_file_whose_tests_do_not_pair", {"odd.xml": FPS_ODD}, "odd.xml",
+     "{d}/odd.xml:2: no reference: no test_output named 2\n2 tests checked, 1 pass, 1 faulty\n", 1),
+    ("hydro_folder_that_lists_a_case_it_lacks", {
+        "h/problem.yaml": b"title: x\n", "h/testdata/config.yaml": b"type: default\ncases:\n"
+        b"- {input: b.in, output: b.out}\n- {input: a.in, output: a.out}\n",
+        "h/testdata/a.in": b"1 1\n", "h/testdata/a.out": b"a\n", "h/testdata/b.in": b"1 1\n",
+    }, "h", "{d}/h/testdata/b.in: no reference: {d}/h/testdata/b.out is missing, and "
+            "{d}/h/testdata/config.yaml lists it\n2 tests checked, 1 pass, 1 faulty\n", 1),
+    ("syzoj_folder", {
+        "s/data.yml": b"subtasks:\n- {score: 100, type: min, cases: [b, 1]}\ninputFile: 'in/#.txt'\n"
+        b"outputFile: 'out#'\n", "s/in/b.txt": b"1 1\n", "s/outb": b"a\n", "s/in/1.txt": b"1 1\n",
+    }, "s", "{d}/s/in/1.txt: no reference: {d}/s/out1 is missing, and {d}/s/data.yml lists case 1\n"
+            "2 tests checked, 1 pass, 1 faulty\n", 1),
     ("a_folder_of_a_package_and_a_legacy_test", {
         "c/pkg/problem.yaml": b"name: x\n",
         "c/pkg/data/secret/1.in": b"1 1\n", "c/pkg/data/secret/1.ans": b"a\n",
@@ -160,7 +193,9 @@ class CheckTestsLayouts(Row):
 
 # export --to FORMAT, then check-tests on the package, then export legacy
 # from it, which must give back the fixture's bytes. Each row: the format,
-# the output's name, and every file the package holds.
+# the output's name, every file the package holds, the names the tests are
+# exported as, and the fixture's tests left out (HUSTOJ refuses the CR LF
+# test: its refusal is a row of REFUSAL_ROWS).
 def kattis_files(n):
     return ["problem.yaml", ".timelimit", "input_validators/quillbridge/validate.cpp",
             "output_validators/quillbridge/checker-kattis.cpp"] + [
@@ -180,10 +215,19 @@ ROUNDTRIP_ROWS = [
     ("legacy", "quillbridge-tests", ["checker"] + [
         f"{i:02}/quillbridge.{ext}" for i in range(1, 5) for ext in ("in", "ok")],
      [f"{i:02}" for i in range(1, 5)]),
+    ("hydro", "quillbridge.zip", ["problem.yaml", "testdata/config.yaml", "testdata/checker-kattis.cpp"] + [
+        f"testdata/{i:02}.{ext}" for i in range(1, 5) for ext in ("in", "out")],
+     [f"testdata/{i:02}" for i in range(1, 5)]),
+    ("syzoj", "quillbridge.zip", ["data.yml", "spj_cpp17.cpp"] + [
+        f"{i:02}.{ext}" for i in range(1, 5) for ext in ("in", "ans")],
+     [f"{i:02}" for i in range(1, 5)]),
+    ("hustoj", "quillbridge.xml", ["quillbridge.xml"], [f"{i:02}" for i in range(1, 4)], ["crlf"]),
 ]
 
 
 def package_files(path):
+    if path.endswith(".xml"):
+        return {os.path.basename(path): read(path)}, {os.path.basename(path): os.stat(path).st_mode & 0o777}
     if path.endswith(".zip"):
         with zipfile.ZipFile(path) as z:
             return {i.filename: z.read(i) for i in z.infolist()}, {
@@ -194,21 +238,27 @@ def package_files(path):
 
 def package_name(fmt, output, name):
     """How check-tests names the exported test `name` (its input) in the package."""
-    inside = {"kattis": name + ".in", "cms": name, "kilonova": name + ".in", "legacy": name}[fmt]
-    return f"{output}:{inside}" if output.endswith(".zip") else f"{output}/{inside}"
+    inside = {"kattis": name + ".in", "cms": name, "kilonova": name + ".in", "legacy": name, "hydro": name + ".in",
+              "syzoj": name + ".in", "hustoj": name}[fmt]
+    return f"{output}:{inside}" if output.endswith((".zip", ".xml")) else f"{output}/{inside}"
 
 
 class RoundTrip(Row):
     def test_rows(self):
-        for fmt, output, files, names in ROUNDTRIP_ROWS:
+        for fmt, output, files, names, *left_out in ROUNDTRIP_ROWS:
             with self.subTest(f"{fmt}_{output}"):
                 d = tempfile.mkdtemp(dir=self.d)
                 shutil.copytree(os.path.join(self.d, SET), os.path.join(d, SET))
+                tests = [t for t in SET_TESTS if t not in (left_out or [[]])[0]]
+                for t in SET_TESTS:
+                    if t not in tests:
+                        shutil.rmtree(os.path.join(d, SET, t))
+                n = len(tests)
                 before = tree(os.path.join(d, SET))
                 out, status, err = run("export", ["--to", fmt, "--output", output, SET], d)
-                mapping = "".join(f"{SET}/{t} -> {n}\n" for t, n in zip(SET_TESTS, names))
-                self.assertEqual((out, status, err), ("4 tests checked, 4 pass, 0 faulty\n" + mapping +
-                                                     f"{output}: 4 tests as {fmt}\n", 0, WARN))
+                mapping = "".join(f"{SET}/{t} -> {name}\n" for t, name in zip(tests, names))
+                self.assertEqual((out, status, err), (f"{n} tests checked, {n} pass, 0 faulty\n" + mapping +
+                                                     f"{output}: {n} tests as {fmt}\n", 0, WARN))
                 self.assertEqual(sorted(os.listdir(d)), sorted([SET, output]), "a temporary file was left")
                 self.assertEqual(tree(os.path.join(d, SET)), before, "export wrote into the tests")
                 package, modes = package_files(os.path.join(d, output))
@@ -219,12 +269,14 @@ class RoundTrip(Row):
                 self.check_contents(fmt, package)
 
                 got = run("check-tests", [output], d)
-                zero = package_name(fmt, output, names[1])
-                self.assertEqual(got, ("4 tests checked, 4 pass, 0 faulty\n", 0,
+                zero = package_name(fmt, output, names[tests.index("empty-count")])
+                self.assertEqual(got, (f"{n} tests checked, {n} pass, 0 faulty\n", 0,
                                        ZERO_COUNT.format(prog="check-tests", name=zero)))
                 out, status, err = run("export", ["--to", "legacy", "--output", "back", output], d)
                 self.assertEqual((status, err), (0, ZERO_COUNT.format(prog="export", name=zero)), out)
-                for i, t in enumerate(SET_TESTS, start=1):
+                self.assertEqual(sorted(os.listdir(os.path.join(d, "back"))),
+                                 [f"{i:02}" for i in range(1, n + 1)] + ["checker"])
+                for i, t in enumerate(tests, start=1):
                     for role in ("in", "ok"):
                         self.assertEqual(read(os.path.join(d, "back", f"{i:02}", "quillbridge." + role)),
                                          self.set_test(t, role), f"{t} {role}")
@@ -259,6 +311,33 @@ class RoundTrip(Row):
                              ["problem_name=quillbridge", "test_name=quillbridge", "console_input=false",
                               "time=1.0", "memory=256"])
             self.assertIn("#   4-quillbridge: set/nested/group/t10", props)
+        elif fmt == "hydro":
+            self.assertEqual(package["testdata/checker-kattis.cpp"], built("single", "checker-kattis.cpp"))
+            # The limits in config.yaml alone: with them in problem.yaml, Hydro's import writes
+            # config.yaml again, with the limits as float strings.
+            self.assertEqual(yaml.safe_load(package["problem.yaml"]), {"title": "Quillbridge", "tag": []})
+            self.assertEqual(yaml.safe_load(package["testdata/config.yaml"]), {
+                "type": "default", "time": "1000ms", "memory": "256m", "checker_type": "kattis",
+                "checker": "checker-kattis.cpp",
+                "cases": [{"input": f"{i:02}.in", "output": f"{i:02}.out"} for i in range(1, 5)]})
+            self.assertIn(b"\n#   04.in: set/nested/group/t10\n", package["testdata/config.yaml"])
+        elif fmt == "syzoj":
+            self.assertEqual(package["spj_cpp17.cpp"], built("single", "checker-syzoj.cpp"))
+            self.assertEqual(yaml.safe_load(package["data.yml"]), {
+                "subtasks": [{"score": 100, "type": "sum", "cases": ["01", "02", "03", "04"]}],
+                "inputFile": "#.in", "outputFile": "#.ans",
+                "specialJudge": {"language": "cpp17", "fileName": "spj_cpp17.cpp"}})
+        elif fmt == "hustoj":
+            item = ET.fromstring(package["quillbridge.xml"]).find("item")
+            self.assertEqual([(e.tag, e.attrib, e.text) for e in item if e.tag in ("title", "time_limit",
+                                                                                   "memory_limit")],
+                             [("title", {}, "Quillbridge"), ("time_limit", {"unit": "s"}, "1"),
+                              ("memory_limit", {"unit": "mb"}, "256")])
+            self.assertEqual([(e.tag, e.get("name")) for e in item if e.tag.startswith("test_")],
+                             [(side, f"{i:02}") for i in range(1, 4) for side in ("test_input", "test_output")])
+            spj = item.findall("spj")
+            self.assertEqual([e.attrib for e in spj], [{"language": "C++"}])
+            self.assertEqual(spj[0].text.encode(), built("single", "checker-hustoj.cpp"))
         else:
             self.assertEqual(package["checker"], built("checker"))
 
@@ -277,7 +356,7 @@ class RoundTrip(Row):
                 self.assertEqual(subprocess.run([exe], input=data, capture_output=True).returncode, status, data)
 
     def test_the_same_tests_make_the_same_archive(self):
-        for fmt in ("kilonova", "legacy", "kattis"):
+        for fmt in ("kilonova", "legacy", "kattis", "hydro", "syzoj"):
             with self.subTest(fmt):
                 got = []
                 for output in (f"{fmt}a.zip", f"{fmt}b.zip") if fmt != "legacy" else ("a", "b"):
@@ -325,6 +404,12 @@ REFUSAL_ROWS = [
      "export: .: the output would be in or around the tests set; name another\n", [], ""),
     ("kilonova_needs_a_zip", {}, ["--to", "kilonova", "--output", "out", "set"], 2,
      "export: a Kilonova archive is a .zip: name an --output ending in .zip\n", [], ""),
+    ("hustoj_refuses_crlf", {}, ["--to", "hustoj", "--output", "out.xml", "set"], 2,
+     WARN + "export: set/crlf/quillbridge.in has CR LF line ends, which HUSTOJ's import stores as LF: not exported "
+     "to HUSTOJ\n", [], "4 tests checked, 4 pass, 0 faulty\n"),
+    ("hustoj_needs_an_xml", {}, ["--to", "hustoj", "--output", "out", "set"], 2,
+     "export: an FPS file is XML: name an --output ending in .xml\n", [], ""),
+    # Polygon makes its own packages: export reads them and does not write one.
     ("unknown_format", {}, ["--to", "polygon", "set"], 2, "export: error: argument --to: invalid choice", [], ""),
     ("no_tests", {"empty/": b""}, ["--to", "legacy", "--output", "out", "empty"], 2,
      "export: no test directory (one holding quillbridge.in), package or task folder found\n", ["empty"], ""),
@@ -607,6 +692,39 @@ CASES = [
          err="check-tests: standard output: No space left on device\n"),
     dict(name="a_count_of_0", lay=legacy("x", b"1 0\n", b""), args=["x"], out="1 test checked, 1 pass, 0 faulty\n",
          status=0, err=ZERO_COUNT.format(prog="check-tests", name="x")),
+    dict(name="a_broken_data_yml", lay={"s/data.yml": b"subtasks: [ {score: 100, cases: [1]\n", **legacy("s/t")},
+         args=["s"], out="", status=2,
+         err=re.compile(r"^check-tests: s/data\.yml: not YAML that the graders read: .*\n$")),
+    dict(name="an_fps_file_with_a_doctype",
+         lay={"x.xml": b'<?xml version="1.0"?>\n<!DOCTYPE fps [<!ENTITY a "aaaa">]>\n<fps><item/></fps>\n'},
+         args=["x.xml"], out="", status=2,
+         err="check-tests: x.xml: a DOCTYPE, which this format has no use for (it may declare entities)\n"),
+    dict(name="an_fps_file_over_the_cap", lay={"x.xml": FPS_ODD + b" " * (1 << 20)},
+         args=["--max-archive-size", "1", "x.xml"], out="", status=2,
+         err=f"check-tests: x.xml: {len(FPS_ODD) + (1 << 20)} bytes, more than the 1 MiB this reads "
+             "(--max-archive-size)\n"),
+    dict(name="hustoj_refuses_a_control_byte", lay=legacy("x", ok=b"a\x01\n"), program="export",
+         args=["--to", "hustoj", "--output", "h.xml", "x"], out="1 test checked, 1 pass, 0 faulty\n", status=2,
+         err="export: x/quillbridge.ok holds the control byte 0x01 at byte 1, which XML 1.0 cannot carry: not "
+             "exported to HUSTOJ\n"),
+    dict(name="hustoj_refuses_what_is_not_utf8", lay=legacy("x", ok=b"a\xff\n"), program="export",
+         args=["--to", "hustoj", "--output", "h.xml", "x"], out="1 test checked, 1 pass, 0 faulty\n", status=2,
+         err="export: x/quillbridge.ok is not UTF-8 (byte 1), and FPS carries a test as XML text: not exported to "
+             "HUSTOJ\n"),
+    dict(name="syzoj_says_where_the_limits_go", lay=legacy("x"), program="export",
+         args=["--to", "syzoj", "--output", "s.zip", "--time-limit", "2", "x"],
+         out="1 test checked, 1 pass, 0 faulty\nx -> 01\ns.zip: 1 test as syzoj\n", status=0,
+         err="export: note: SYZOJ keeps the time and memory limits in the problem's settings, not in its test data: "
+             "set them there\n", package=("s.zip", ["data.yml", "spj_cpp17.cpp", "01.in", "01.ans"])),
+    dict(name="hydro_limits", lay=legacy("x"), program="export",
+         args=["--to", "hydro", "--output", "h.zip", "--time-limit", "0.25", "--memory-limit", "64", "x"],
+         out="1 test checked, 1 pass, 0 faulty\nx -> testdata/01\nh.zip: 1 test as hydro\n", status=0,
+         package=("h.zip", ["problem.yaml", "testdata/config.yaml", "testdata/checker-kattis.cpp", "testdata/01.in",
+                            "testdata/01.out"]), config={"time": "250ms", "memory": "64m"}),
+    dict(name="hustoj_limits", lay=legacy("x"), program="export",
+         args=["--to", "hustoj", "--output", "h.xml", "--time-limit", "2.5", "--memory-limit", "512", "x"],
+         out="1 test checked, 1 pass, 0 faulty\nx -> 01\nh.xml: 1 test as hustoj\n", status=0,
+         package=("h.xml", ["h.xml"]), fps={"time_limit": "2.5", "memory_limit": "512"}),
     dict(name="kattis_limits", lay=legacy("x"), program="export",
          args=["--to", "kattis", "--output", "out", "--time-limit", "2.5", "--memory-limit", "512", "x"],
          out="1 test checked, 1 pass, 0 faulty\nx -> data/secret/01\nout: 1 test as kattis\n", status=0,
@@ -665,6 +783,10 @@ class Cases(Row):
                         self.assertEqual(files[name], data, name)
                     for key, value in row.get("meta", {}).items():
                         self.assertEqual(yaml.safe_load(files["problem.yaml"])[key], value)
+                    for key, value in row.get("config", {}).items():
+                        self.assertEqual(yaml.safe_load(files["testdata/config.yaml"])[key], value)
+                    for key, value in row.get("fps", {}).items():
+                        self.assertEqual(ET.fromstring(files[output]).find("item").findtext(key), value)
                 elif row.get("program") == "export":
                     self.assertFalse(os.path.lexists(os.path.join(d, "out")))
 
@@ -678,7 +800,8 @@ class Cases(Row):
         build(self.d, files)
         escaped = ["x/a\\x85public_testcases: all", "x/b\\u2028feedback_level: full", "x/c\\u2029n_input: 9",
                    "x/d\\x0amemory=1"]
-        for fmt, output in (("cms", "cms"), ("kattis", "kattis"), ("kilonova", "k.zip")):
+        for fmt, output in (("cms", "cms"), ("kattis", "kattis"), ("kilonova", "k.zip"), ("hydro", "h.zip"),
+                            ("syzoj", "s.zip"), ("hustoj", "h.xml")):
             with self.subTest(fmt):
                 got = run("export", ["--to", fmt, "--output", output, "x"], self.d)
                 self.assertEqual(got[1:], (0, ""))
@@ -694,11 +817,36 @@ class Cases(Row):
                     self.assertEqual(sorted(yaml.safe_load(package["problem.yaml"])),
                                      ["license", "limits", "name", "uuid", "validation"])
                     self.assertEqual(package["data/secret/01.desc"], f"exported from {escaped[0]}\n".encode())
+                elif fmt in ("hydro", "syzoj"):
+                    name, keys, key = ("testdata/config.yaml", ["cases", "checker", "checker_type", "memory", "time",
+                                                                "type"], "{:02}.in") if fmt == "hydro" else \
+                        ("data.yml", ["inputFile", "outputFile", "specialJudge", "subtasks"], "{:02}")
+                    self.assertEqual(sorted(yaml.safe_load(package[name])), keys)
+                    for i, escaped_name in enumerate(escaped, start=1):
+                        self.assertIn(f"\n#   {key.format(i)}: {escaped_name}\n".encode(), package[name])
+                elif fmt == "hustoj":
+                    xml = package["h.xml"]
+                    self.assertEqual(len(ET.fromstring(xml).find("item").findall("test_input")), 4)
+                    for i, escaped_name in enumerate(escaped, start=1):
+                        self.assertIn(f"\n<!-- {i:02}: {escaped_name} -->\n".encode(), xml)
                 else:
                     lines = package["grader.properties"].decode().split("\n")
                     self.assertEqual([line for line in lines if not line.startswith("#")],
                                      ["problem_name=quillbridge", "test_name=quillbridge", "console_input=false",
                                       "time=1.0", "memory=256", ""])
+
+    def test_bytes_that_xml_and_yaml_would_read_go_through(self):
+        """Markup, a lone CR, a YAML document marker: each format carries a
+        test's bytes as they are, and reads them back so."""
+        ok = b"a<&>]]>\"' #x&amp;\rb\n--- !!python/object\n"
+        build(self.d, legacy("x", b"3 2\n", ok))
+        self.assertEqual(run("check-tests", ["x"], self.d)[1], 0)
+        for fmt, output in (("hydro", "h.zip"), ("syzoj", "s.zip"), ("hustoj", "h.xml")):
+            with self.subTest(fmt):
+                self.assertEqual(run("export", ["--to", fmt, "--output", output, "x"], self.d)[1:], (0, ""))
+                got = run("export", ["--to", "legacy", "--output", fmt, output], self.d)
+                self.assertEqual(got[1:], (0, ""))
+                self.assertEqual(read(os.path.join(self.d, fmt, "01", "quillbridge.ok")), ok)
 
     def test_one_archive_gives_one_package(self):
         zip_file("z.zip", {**legacy("t1"), **legacy("t2")})(self.d)
