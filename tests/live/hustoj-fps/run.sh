@@ -35,11 +35,10 @@ mkdir "$set/xml-text"
 printf '3 2\n' > "$set/xml-text/quillbridge.in"
 printf 'a<&>]]>\r"b\nc\n' > "$set/xml-text/quillbridge.ok"
 echo "== the CR LF test is refused:"
-python3 "$here/../make_package.py" hustoj "$scratch/refused.xml" "$build/single/checker-hustoj.cpp" "$set" crlf \
-    2>&1 | tail -1 || true
+"$build/export" --to hustoj --output "$scratch/refused.xml" "$set/crlf" 2>&1 | tail -1 || true
 echo "== the package:"
-python3 "$here/../make_package.py" hustoj "$scratch/quillbridge.xml" "$build/single/checker-hustoj.cpp" "$set" \
-    empty-count nested/group/t2 nested/group/t10 xml-text
+"$build/export" --to hustoj --output "$scratch/quillbridge.xml" \
+    "$set/empty-count" "$set/nested/group/t2" "$set/nested/group/t10" "$set/xml-text"
 echo "== import (php $(php -r 'echo PHP_VERSION;')):"
 (cd "$scratch/web" && OJ_DATA="$scratch/home/data" php admin/problem_import_xml.php "$scratch/quillbridge.xml" 2>&1) \
     | grep -v "^SQL: INSERT INTO \`privilege\`" | sed 's/<br>/\n/g'

@@ -39,8 +39,7 @@ for (const [from, to] of files) {
     fs.mkdirSync(path.dirname(path.join(out, to)), { recursive: true });
     fs.writeFileSync(path.join(out, to), js);
 }' "$hydro" "$scratch/js"
-python3 "$here/../make_package.py" hydro "$scratch/quillbridge.zip" "$build/single/checker-kattis.cpp" \
-    "$top/tests/fixtures/export/set"
+"$build/export" --to hydro --output "$scratch/quillbridge.zip" "$set"
 # The checker as the judge compiles a .cpp: its "cc" language
 # (packages/hydrooj/setting.yaml), -std=c++14 unless HYDRO_STD says otherwise.
 std=${HYDRO_STD:--std=c++14}

@@ -38,8 +38,7 @@ for (const f of ["daemon/testData.ts", "daemon/interfaces.ts", "interfaces.ts", 
     fs.mkdirSync(path.dirname(path.join(out, f)), { recursive: true });
     fs.writeFileSync(path.join(out, f.replace(/\.ts$/, ".js")), js);
 }' "$judge/src" "$scratch/js"
-python3 "$here/../make_package.py" syzoj "$scratch/quillbridge.zip" "$build/single/checker-syzoj.cpp" \
-    "$top/tests/fixtures/export/set"
+"$build/export" --to syzoj --output "$scratch/quillbridge.zip" "$top/tests/fixtures/export/set"
 mkdir -p "$scratch/data/quillbridge" "$scratch/work"
 # SYZOJ's web (models/problem.ts, updateTestdata) unpacks an uploaded zip
 # into the problem's test data folder with Info-ZIP's unzip -j -o -d; it
