@@ -7,14 +7,18 @@ quillbridge.ok), a folder searched for them, a Kattis or DOMjudge problem
 package (a folder with problem.yaml, its tests data/**/NAME.in with
 NAME.ans), a CMS task folder in the Italian format (task.yaml,
 input/inputN.txt with output/outputN.txt for N below its n_input), a
-Kilonova test archive (grader.properties beside the tests), or a .zip of a
-package or an archive. Folders are searched to the bottom, symbolic links
-followed (each real folder once); a test reached twice is one test. For
-every test the real checker grades a scratch copy in which the output is
-the reference answer itself; a test that does not give "10 Corect!!!" can
-never give a correct solution its points. An input without its reference,
-a reference without its input, or two files for one role, is faulty too.
-Tests are only read, and archives never unpacked.
+Kilonova test archive (grader.properties beside the tests), a Hydro
+problem (testdata/ with config.yaml's cases), SYZOJ test data (data.yml's
+cases), a Polygon package (problem.xml's test sets; a listed test that the
+package lacks is faulty), a .zip of a package or an archive, or HUSTOJ's
+FPS .xml file (each test_input with its test_output). Folders are searched
+to the bottom, symbolic links followed (each real folder once); a test
+reached twice is one test. For every test the real checker grades a
+scratch copy in which the output is the reference answer itself; a test
+that does not give "10 Corect!!!" can never give a correct solution its
+points. An input without its reference, a reference without its input, or
+two files for one role, is faulty too. Tests are only read, and archives
+never unpacked.
 
 The checker is the one beside this program (the build's check-tests runs
 the build's checker, an installed one the installed checker), unless
@@ -43,7 +47,7 @@ def body(here):
     p = cli.parser("%(prog)s [--checker PATH] PATH...", __doc__)
     cli.add_common(p, here)
     p.add_argument("paths", nargs="*", metavar="PATH",
-                   help="a test directory, a folder searched for them, a package, a task folder or a .zip")
+                   help="a test directory, a folder searched for them, a package, a task folder, a .zip or an FPS .xml")
     args = p.parse_args()
     if args.version:
         return cli.print_version()
