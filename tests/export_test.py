@@ -699,6 +699,13 @@ CASES = [
          lay={"x.xml": b'<?xml version="1.0"?>\n<!DOCTYPE fps [<!ENTITY a "aaaa">]>\n<fps><item/></fps>\n'},
          args=["x.xml"], out="", status=2,
          err="check-tests: x.xml: a DOCTYPE, which this format has no use for (it may declare entities)\n"),
+    dict(name="an_fps_file_in_an_encoding_expat_does_not_read",
+         lay={"x.xml": b'<?xml version="1.0" encoding="GBK"?>\n<fps><item/></fps>\n'}, args=["x.xml"], out="",
+         status=2, err="check-tests: x.xml: its encoding cannot be read here (multi-byte encodings are not "
+                       "supported): save it as UTF-8\n"),
+    dict(name="a_polygon_problem_xml_named_as_an_fps_file", lay={"p/problem.xml": b"<problem/>\n"},
+         args=["p/problem.xml"], out="", status=2,
+         err="check-tests: p/problem.xml: a Polygon problem.xml, not an FPS file: name the package's folder instead\n"),
     dict(name="an_fps_file_over_the_cap", lay={"x.xml": FPS_ODD + b" " * (1 << 20)},
          args=["--max-archive-size", "1", "x.xml"], out="", status=2,
          err=f"check-tests: x.xml: {len(FPS_ODD) + (1 << 20)} bytes, more than the 1 MiB this reads "

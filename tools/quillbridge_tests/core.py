@@ -508,5 +508,7 @@ def load_xml(data, where):
         return ET.fromstring(data)
     except ET.ParseError as e:
         raise Refused(f"{where}: not XML that the graders read: {e}")
+    except (ValueError, LookupError) as e:  # an encoding expat does not read (GBK, say)
+        raise Refused(f"{where}: its encoding cannot be read here ({e}): save it as UTF-8")
     except RecursionError:
         raise Refused(f"{where}: nested too deep to be read")

@@ -63,6 +63,8 @@ def read_file(path, max_size_mib):
     except OSError as e:
         raise Refused(f"{path}: cannot read it: {reason(e)}")
     root = load_xml(data, path)
+    if root.tag == "problem":
+        raise Refused(f"{path}: a Polygon problem.xml, not an FPS file: name the package's folder instead")
     if root.tag != "fps":
         raise Refused(f"{path}: the root element is <{shown(root.tag)}>, not <fps>, so not an FPS file")
     items = root.findall("item")

@@ -25,6 +25,8 @@ def path(pattern, number, where):
     """The file a printf-style pattern names for the test `number` (from 1)."""
     if len(PRINTF.findall(pattern)) != 1 or "%" in PRINTF.sub("", pattern):
         raise Refused(f"{where}: the path pattern {shown(pattern)} is not one %d or %0Nd")
+    if any(len(w) > 2 for w in PRINTF.findall(pattern)):
+        raise Refused(f"{where}: the path pattern {shown(pattern)} pads its numbers to more than 99 digits")
     name = PRINTF.sub(lambda m: str(number).zfill(int(m.group(1) or 0)), pattern)
     if name.startswith("/") or "\\" in name or any(p in ("", ".", "..") for p in name.split("/")):
         raise Refused(f"{where}: the path pattern {shown(pattern)} names a file outside the package")
@@ -45,7 +47,7 @@ def read(folder):
         listed = testset.findall("./tests/test")
         name = shown(testset.get("name", "?"))
         count = (testset.findtext("test-count") or "").strip()
-        if count and count != str(len(listed)):
+        if count and not (count.isascii() and count.isdigit() and int(count) == len(listed)):
             raise Refused(f"{where}: test set {name} says test-count {shown(count)} but lists {len(listed)} tests")
         inp = (testset.findtext("input-path-pattern") or "tests/%02d").strip()
         ans = (testset.findtext("answer-path-pattern") or "tests/%02d.a").strip()
