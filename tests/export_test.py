@@ -356,12 +356,16 @@ class RoundTrip(Row):
                 self.assertEqual(subprocess.run([exe], input=data, capture_output=True).returncode, status, data)
 
     def test_the_same_tests_make_the_same_archive(self):
-        for fmt in ("kilonova", "legacy", "kattis", "hydro", "syzoj"):
+        # hustoj: without the CR LF test, which it refuses.
+        for fmt in ("kilonova", "legacy", "kattis", "hydro", "syzoj", "hustoj"):
             with self.subTest(fmt):
                 got = []
-                for output in (f"{fmt}a.zip", f"{fmt}b.zip") if fmt != "legacy" else ("a", "b"):
-                    self.assertEqual(run("export", ["--to", fmt, "--output", output, SET], self.d)[1], 0)
-                    got.append(package_files(os.path.join(self.d, output)))
+                outputs = {"legacy": ("a", "b"), "hustoj": ("a.xml", "b.xml")}.get(fmt, ("a.zip", "b.zip"))
+                tests = os.path.join(SET, "nested") if fmt == "hustoj" else SET
+                for output in (fmt + o for o in outputs):
+                    self.assertEqual(run("export", ["--to", fmt, "--output", output, tests], self.d)[1], 0)
+                    got.append(package_files(os.path.join(self.d, output))[0].popitem()[1]
+                               if fmt == "hustoj" else package_files(os.path.join(self.d, output)))
                 self.assertEqual(got[0], got[1])
 
 
