@@ -67,16 +67,16 @@ std::string judge_fault_text(const Outcome& outcome, const TestPaths& paths)
     }
 }
 
-std::optional<int> start_adapter(int& argc, char**& argv, const char* name, const char* usage)
+Answered start_adapter(int& argc, char**& argv, const char* name, const char* usage, const char* help)
 {
     platform::utf8_arguments(argc, argv);
     platform::keep_failed_writes_as_errors();
     name_program(argc, argv, name);
     if (version_requested(argc, argv))
-        return print_version(program_name().c_str());
+        return {true, print_version(program_name().c_str())};
     if (help_requested(argc, argv))
-        return print_usage(usage);
-    return std::nullopt;
+        return {true, print_usage(help ? help : usage)};
+    return {false, 0};
 }
 
 namespace {

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
+const TestPaths kTestPaths = {kInputFile.name, kOutputFile.name, kReferenceFile.name};
+
 const char* verdict_text(Verdict verdict)
 {
     switch (verdict) {

@@ -13,9 +13,9 @@ struct TestFile {
     const char* name;
     TextModeStream::Links links;
 };
-inline constexpr TestFile kInputFile{"quillbridge.in", TextModeStream::Links::follow};
-inline constexpr TestFile kOutputFile{"quillbridge.out", TextModeStream::Links::refuse};
-inline constexpr TestFile kReferenceFile{"quillbridge.ok", TextModeStream::Links::follow};
+constexpr TestFile kInputFile{"quillbridge.in", TextModeStream::Links::follow};
+constexpr TestFile kOutputFile{"quillbridge.out", TextModeStream::Links::refuse};
+constexpr TestFile kReferenceFile{"quillbridge.ok", TextModeStream::Links::follow};
 
 enum class Verdict {
     correct,        // every compared line is equal
@@ -92,7 +92,9 @@ struct TestPaths {
     const char* output;
     const char* reference;
 };
-inline constexpr TestPaths kTestPaths{kInputFile.name, kOutputFile.name, kReferenceFile.name};
+// Defined once, in verdict.cpp: a constant of the header's own would be an
+// unused variable to clang in every single-file source that never names it.
+extern const TestPaths kTestPaths;
 
 // The name of the file in a role.
 const char* path_of(const TestPaths& paths, Role role);
