@@ -58,11 +58,11 @@ std::string judge_fault_text(const Outcome& outcome, const TestPaths& paths)
     case Verdict::no_reference:
         return std::string("judge fault: the reference ") + paths.reference + " is missing or cannot be read";
     default: {
-        char line[512];
-        size_t n = fault_text(outcome, path_of(paths, outcome.fault_on), line, sizeof line);
-        if (n > 0 && line[n - 1] == '\n')
-            --n;
-        return std::string(line, n);
+        char cause[256];
+        std::string line;
+        for (const char* part : fault_text(outcome, path_of(paths, outcome.fault_on), cause).part)
+            line += part;
+        return line;
     }
     }
 }

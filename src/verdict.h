@@ -99,9 +99,16 @@ extern const TestPaths kTestPaths;
 // The name of the file in a role.
 const char* path_of(const TestPaths& paths, Role role);
 
-// Writes fault_text() to standard error. False if it could not.
+// Writes fault_text() and a line end to standard error. False if it could
+// not.
 bool write_fault(const Outcome& outcome, const char* name);
 
-// One line for the judges on a checker fault, with its line end: the file,
-// by the name it was given as (`name`), and the system's cause.
-size_t fault_text(const Outcome& outcome, const char* name, char* buf, size_t n);
+// The line for the judges on a checker fault, without its line end, in its
+// parts: "checker fault: cannot read ", the file by the name it was given
+// as (`name`, whatever its length), ": " and the system's cause, written
+// into `cause`. In parts, so that no buffer of the checker's cuts a long
+// path, or the cause after it, short.
+struct FaultText {
+    const char* part[4];
+};
+FaultText fault_text(const Outcome& outcome, const char* name, char (&cause)[256]);

@@ -160,6 +160,15 @@ harness::Test two_lines(File out) { return {of("1 2\n"), std::move(out), of("ab\
 const std::string kLong = std::string(100, 'x') + "\n";
 const std::string kNoFile = "Too many open files";
 const std::string kNotRegular = "not a regular file";
+// quillbridge.out by a path of more than 600 bytes.
+std::string repeated(const std::string& s, int n)
+{
+    std::string r;
+    for (int i = 0; i < n; ++i)
+        r += s;
+    return r;
+}
+const std::string kLongPath = repeated("./", 300) + "quillbridge.out";
 // A directory on the way to a file to write is missing.
 const std::string kNoPath = harness::target_is_windows() ? "Path not found (error 3)" : "No such file or directory";
 const std::string kNoStdin =
@@ -278,6 +287,10 @@ INSTANTIATE_TEST_SUITE_P(
                    "checker fault: cannot read quillbridge.out: Permission denied\n", 1},
         AdapterRow{"descriptor_limit_at_output", two_lines(of("ab\ncd\n")), with_limit(kCms, RLIMIT_NOFILE, 4), "",
                    "checker fault: cannot read quillbridge.out: " + kNoFile + "\n", 1},
+        // The cause after a path of any length, whole.
+        AdapterRow{"descriptor_limit_after_a_long_path", two_lines(of("ab\ncd\n")),
+                   with_limit(args({"quillbridge.in", "quillbridge.ok", kLongPath}), RLIMIT_NOFILE, 4), "",
+                   "checker fault: cannot read " + kLongPath + ": " + kNoFile + "\n", 1},
         AdapterRow{"descriptor_limit_at_reference", two_lines(of("ab\ncd\n")), with_limit(kCms, RLIMIT_NOFILE, 5),
                    "", "checker fault: cannot read quillbridge.ok: " + kNoFile + "\n", 1},
         AdapterRow{"too_few_arguments", two_lines(of("ab\ncd\n")), args({"quillbridge.in", "quillbridge.ok"}), "",
