@@ -22,6 +22,14 @@
 namespace {
 
 constexpr const char* kUsage = "checker-cms INPUT CORRECT_OUTPUT CONTESTANT_OUTPUT [batch|outputonly]";
+constexpr const char* kHelp =
+    "CMS's comparator, a Batch task's manager named checker: grades\n"
+    "CONTESTANT_OUTPUT against CORRECT_OUTPUT for the line count in INPUT.\n"
+    "Standard output: the score, 1.0 or 0.0. Standard error: the task's message,\n"
+    "then, where a line decided, an ADMIN_MESSAGE line for the admins.\n"
+    "Exit status: 0 with a verdict; 1 on a judge fault (a broken input or\n"
+    "reference, the checker's environment failing it, a usage error): nothing\n"
+    "on standard output, the cause on standard error.\n";
 
 bool task_type_argument(const char* arg)
 {
@@ -35,7 +43,7 @@ TextModeStream input, correct, contestant;
 
 int main(int argc, char** argv)
 {
-    if (const auto answered = start_adapter(argc, argv, "checker-cms", kUsage))
+    if (const auto answered = start_adapter(argc, argv, "checker-cms", kUsage, kHelp))
         return *answered;
     if (argc != 4 && !(argc == 5 && task_type_argument(argv[4]))) {
         write_usage(kUsage);

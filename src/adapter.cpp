@@ -75,7 +75,7 @@ Answered start_adapter(int& argc, char**& argv, const char* name, const char* us
     if (version_requested(argc, argv))
         return {true, print_version(program_name().c_str())};
     if (help_requested(argc, argv))
-        return {true, print_usage(help ? help : usage)};
+        return {true, print_usage(usage, help)};
     return {false, 0};
 }
 
@@ -121,7 +121,10 @@ int print_version(const char* name)
 
 bool help_requested(int argc, char** argv) { return argc == 2 && std::strcmp(argv[1], "--help") == 0; }
 
-int print_usage(const char* line) { return write_out("usage: " + called_usage(line) + "\n") ? 0 : 1; }
+int print_usage(const char* line, const char* more)
+{
+    return write_out("usage: " + called_usage(line) + "\n" + (more ? more : "")) ? 0 : 1;
+}
 
 bool write_out(const std::string& text) { return platform::write_stdout(text.data(), text.size()); }
 

@@ -66,8 +66,8 @@ struct Answered {
 // become UTF-8 (on Windows, from the UTF-16 command line), a write that
 // fails (a closed pipe, a file-size limit) stays a failed write, and a
 // sole `--version` or `--help` argument is answered with the version or
-// the help: `help`, the usage line and the lines after it (the protocol and
-// the exit statuses), or the usage line alone where no help is given.
+// the help: the usage line, then `help`, the lines after it (the protocol
+// and the exit statuses, each line with its line end), if given.
 // Answered with the exit status when it answered one of those; not
 // answered when the run goes on. (Standard input, output and error are
 // kept open by the platform layer before main.)
@@ -89,10 +89,11 @@ bool version_requested(int argc, char** argv);
 // output; the exit status: 0, or 1 if it could not be written.
 int print_version(const char* name);
 
-// A sole `--help` argument; print_usage writes "usage: " and the line to
-// standard output and gives the exit status (0, or 1 if it failed).
+// A sole `--help` argument; print_usage writes "usage: ", the line and then
+// `more` (lines with their line ends, if any) to standard output and gives
+// the exit status (0, or 1 if it failed).
 bool help_requested(int argc, char** argv);
-int print_usage(const char* line);
+int print_usage(const char* line, const char* more = nullptr);
 
 // Whole strings to the standard streams; false if they could not be written.
 bool write_out(const std::string& text);
