@@ -70,13 +70,26 @@ endfunction()
 # compiler, C++11, -O2) is the one whose programs the full tables run on.
 set(CHECKER_SINGLE_STANDARDS "c++11" "c++14" "c++17" "c++20|c++2a" "c++23|c++2b")
 set(CHECKER_SINGLE_LEVELS -O0 -O2)
+# Where MinGW-w64 compiles them (the Windows suite), each standard at -O0,
+# where the Windows platform layer, which nothing else compiles, would fail
+# to link; -O2 (GCC's flow warnings) in the first cell alone, as the Linux
+# cells have the rest of the same code at -O2.
+if(CHECKER_EXE_DIR)
+  set(_checker_single_levels_after_first -O0)
+elseif(WIN32)
+  # A cross-build's own tests: its compiler is the Windows suite's, whose
+  # cells that suite compiles.
+  set(_checker_single_levels_after_first "")
+else()
+  set(_checker_single_levels_after_first ${CHECKER_SINGLE_LEVELS})
+endif()
 option(CHECKER_SINGLE_MATRIX
   "Compile the single-file sources in every cell (each compiler, C++11 to C++23, -O0 and -O2), not in the first alone"
   ON)
 
 # The compilers, as LABEL=PATH: g++ and clang++ on this system, or, for the
 # Windows suite, MinGW-w64's g++ (the files must cross-compile too). A
-# cross-build's own tests compile them with its compiler alone.
+# cross-build's own tests compile them with its compiler, in the first cell.
 function(_checker_single_compilers result)
   set(found "")
   if(CHECKER_EXE_DIR)
@@ -150,7 +163,7 @@ function(checker_single_cells result)
           if(first STREQUAL "" AND canonical STREQUAL "c++11" AND level STREQUAL "-O2")
             set(first ${label})
             set(dir ${CHECKER_SINGLE_BIN_DIR})
-          elseif(CHECKER_SINGLE_MATRIX)
+          elseif(CHECKER_SINGLE_MATRIX AND level IN_LIST _checker_single_levels_after_first)
             list(APPEND others ${label})
           else()
             continue()
