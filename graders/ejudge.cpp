@@ -66,6 +66,7 @@ int main(int argc, char** argv)
     // refused on it is ejudge's doing.
     const Outcome o = grade_paths(paths, input, output, answer, Reference::always, OutputFile::copied_by_grader);
     const Judged j = judged(o.verdict);
-    const std::string message = j == Judged::judge_fault ? judge_fault_text(o, paths) : verdict_message(o.verdict);
+    const std::string message =
+        testlib_printable(j == Judged::judge_fault ? judge_fault_text(o, paths) : verdict_message(o.verdict));
     return write_err(testlib_prefix(j) + message + "\n") ? status_of(j) : kCheckFailed;
 }

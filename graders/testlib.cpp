@@ -99,7 +99,8 @@ int main(int argc, char** argv)
     // checker may not read is theirs.
     const Outcome o = grade_paths(paths, input, output, answer, Reference::always, OutputFile::copied_by_grader);
     const Judged j = judged(o.verdict);
-    const std::string message = j == Judged::judge_fault ? judge_fault_text(o, paths) : verdict_message(o.verdict);
+    const std::string message =
+        testlib_printable(j == Judged::judge_fault ? judge_fault_text(o, paths) : verdict_message(o.verdict));
     if (n == 3)
         return write_err(testlib_prefix(j) + message + "\n") ? status_of(j) : kFail;
 
@@ -107,7 +108,7 @@ int main(int argc, char** argv)
     const std::string result = appes ? xml_result(j, message) : message;
     std::string why;
     if (!write_small_file(files[3], result, why)) {
-        write_err(std::string("FAIL cannot write ") + files[3] + ": " + why + "\n");
+        write_err("FAIL " + testlib_printable(std::string("cannot write ") + files[3] + ": " + why) + "\n");
         return kFail;
     }
     // testlib's line end, and where the message went. The verdict is in the

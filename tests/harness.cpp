@@ -266,8 +266,10 @@ const char* posix_only(const Test& test, const Options& run, const std::vector<s
     if (run.dir_mode >= 0)
         return "Unix file modes, and a run as another user, exist only on POSIX";
     for (const std::string& a : run.args)
-        if (a.find_first_of("<>\"|?*") != std::string::npos)
-            return "a file name with a character that Windows does not allow in one (<>\"|?*)";
+        for (const char c : a)
+            if ((c != '\0' && std::strchr("<>\"|?*", c) != nullptr) || (c > 0 && c < 0x20))
+                return "a file name with a character that Windows does not allow in one (<>\"|?* or a control "
+                       "byte)";
     for (const auto& entry : files_of(test)) {
         switch (entry.second->kind) {
         case File::fifo: return "a FIFO exists only on POSIX";
