@@ -62,9 +62,143 @@ function(_checker_library_sources target seen result)
   set(${result} ${files} PARENT_SCOPE)
 endfunction()
 
-# Defines the single-files target and, with tests on, one test per
-# executable that compiles its file alone with g++ -std=c++17 -O2 into
-# CHECKER_SINGLE_BIN_DIR (the fixture single_NAME, for tests that run it).
+# The cells of the matrix that the tests compile every single file in: a
+# compiler, a standard and an optimisation level each. Graders compile a
+# checker's source with their own compiler and flags, from C++11 on, and
+# Hydro at -O0, where a constant that needs a definition of its own fails
+# to link; -O2 is where GCC's flow warnings show. The first cell (the first
+# compiler, C++11, -O2) is the one whose programs the full tables run on.
+set(CHECKER_SINGLE_STANDARDS "c++11" "c++14" "c++17" "c++20|c++2a" "c++23|c++2b")
+set(CHECKER_SINGLE_LEVELS -O0 -O2)
+# Where MinGW-w64 compiles them (the Windows suite), each standard at -O0,
+# where the Windows platform layer, which nothing else compiles, would fail
+# to link; -O2 (GCC's flow warnings) in the first cell alone, as the Linux
+# cells have the rest of the same code at -O2.
+if(CHECKER_EXE_DIR)
+  set(_checker_single_levels_after_first -O0)
+elseif(WIN32)
+  # A cross-build's own tests: its compiler is the Windows suite's, whose
+  # cells that suite compiles.
+  set(_checker_single_levels_after_first "")
+else()
+  set(_checker_single_levels_after_first ${CHECKER_SINGLE_LEVELS})
+endif()
+option(CHECKER_SINGLE_MATRIX
+  "Compile the single-file sources in every cell (each compiler, C++11 to C++23, -O0 and -O2), not in the first alone"
+  ON)
+
+# The compilers, as LABEL=PATH: g++ and clang++ on this system, or, for the
+# Windows suite, MinGW-w64's g++ (the files must cross-compile too). A
+# cross-build's own tests compile them with its compiler, in the first cell.
+function(_checker_single_compilers result)
+  set(found "")
+  if(CHECKER_EXE_DIR)
+    find_program(CHECKER_SINGLE_MINGW_GXX NAMES x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-g++ REQUIRED)
+    list(APPEND found "mingw-g++=${CHECKER_SINGLE_MINGW_GXX}")
+  elseif(WIN32)
+    list(APPEND found "g++=${CMAKE_CXX_COMPILER}")
+  else()
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      set(CHECKER_SINGLE_GXX ${CMAKE_CXX_COMPILER})
+    else()
+      find_program(CHECKER_SINGLE_GXX g++)
+    endif()
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+      set(CHECKER_SINGLE_CLANGXX ${CMAKE_CXX_COMPILER})
+    else()
+      find_program(CHECKER_SINGLE_CLANGXX clang++)
+    endif()
+    if(CHECKER_SINGLE_GXX)
+      list(APPEND found "g++=${CHECKER_SINGLE_GXX}")
+    endif()
+    if(CHECKER_SINGLE_CLANGXX)
+      list(APPEND found "clang++=${CHECKER_SINGLE_CLANGXX}")
+    else()
+      message(STATUS "No clang++: the single-file sources are compiled with g++ alone")
+    endif()
+  endif()
+  set(${result} ${found} PARENT_SCOPE)
+endfunction()
+
+# The cells, once: the global property CHECKER_SINGLE_CELLS lists their
+# labels (g++-c++11-O0), the first cell's first, and CHECKER_SINGLE_CELL_<label>
+# holds the compiler, the directory of its programs and the flags. A
+# standard is spelt as the compiler takes it (clang 14 knows C++23 as
+# c++2b); one that the compiler does not know at all is left out, and said
+# so. Without CHECKER_SINGLE_MATRIX, the first cell alone.
+function(checker_single_cells result)
+  get_property(done GLOBAL PROPERTY CHECKER_SINGLE_CELLS_DONE)
+  if(NOT done)
+    set_property(GLOBAL PROPERTY CHECKER_SINGLE_CELLS_DONE TRUE)
+    set(first "")
+    set(others "")
+    set(static "")
+    if(CHECKER_EXE_DIR OR WIN32)
+      set(static -static)
+    endif()
+    _checker_single_compilers(compilers)
+    foreach(compiler IN LISTS compilers)
+      string(REGEX REPLACE "=.*" "" name "${compiler}")
+      string(REGEX REPLACE "^[^=]*=" "" cxx "${compiler}")
+      foreach(standard IN LISTS CHECKER_SINGLE_STANDARDS)
+        string(REPLACE "|" ";" spellings "${standard}")
+        list(GET spellings 0 canonical)
+        set(spelt "")
+        foreach(spelling IN LISTS spellings)
+          execute_process(COMMAND ${cxx} -std=${spelling} -x c++ -fsyntax-only /dev/null
+            RESULT_VARIABLE failed OUTPUT_QUIET ERROR_QUIET)
+          if(NOT failed)
+            set(spelt ${spelling})
+            break()
+          endif()
+        endforeach()
+        if(spelt STREQUAL "")
+          message(STATUS "${cxx} knows no -std=${canonical}: the single files are not compiled at it")
+          continue()
+        endif()
+        foreach(level IN LISTS CHECKER_SINGLE_LEVELS)
+          string(REPLACE "-" "" level_name ${level})
+          set(label ${name}-${canonical}-${level_name})
+          set(dir ${CHECKER_SINGLE_BIN_DIR}/${label})
+          if(first STREQUAL "" AND canonical STREQUAL "c++11" AND level STREQUAL "-O2")
+            set(first ${label})
+            set(dir ${CHECKER_SINGLE_BIN_DIR})
+          elseif(CHECKER_SINGLE_MATRIX AND level IN_LIST _checker_single_levels_after_first)
+            list(APPEND others ${label})
+          else()
+            continue()
+          endif()
+          set_property(GLOBAL PROPERTY CHECKER_SINGLE_CELL_${label}
+            "${cxx}" "${dir}" -std=${spelt} ${level} ${CHECKER_WARNINGS} -Werror ${static})
+        endforeach()
+      endforeach()
+    endforeach()
+    if(first STREQUAL "")
+      set(others "")
+    endif()
+    set_property(GLOBAL PROPERTY CHECKER_SINGLE_CELLS ${first} ${others})
+  endif()
+  get_property(labels GLOBAL PROPERTY CHECKER_SINGLE_CELLS)
+  set(${result} ${labels} PARENT_SCOPE)
+endfunction()
+
+# The fixture that one program compiled in one cell sets up: the first
+# cell's keep the names they had before there was a matrix (single_NAME,
+# from the test single_file_compiles.NAME), which the full tables need.
+function(checker_single_fixture label name result)
+  checker_single_cells(labels)
+  list(GET labels 0 first)
+  if(label STREQUAL first)
+    set(${result} single_${name} PARENT_SCOPE)
+  else()
+    set(${result} single.${label}.${name} PARENT_SCOPE)
+  endif()
+endfunction()
+
+# Defines the single-files target and, with tests on, for each cell one
+# test per executable that compiles its file alone, with the build's
+# warnings as errors, into the cell's directory (its fixture, for the tests
+# that run it: checker_single_fixture).
 function(checker_single_files)
   get_property(executables GLOBAL PROPERTY CHECKER_EXECUTABLES)
   set(outputs "")
@@ -93,29 +227,29 @@ function(checker_single_files)
   if(NOT BUILD_TESTING)
     return()
   endif()
-  set(flags -std=c++17 -O2)
-  if(CHECKER_EXE_DIR)
-    find_program(CHECKER_SINGLE_MINGW_GXX NAMES x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-g++ REQUIRED)
-    set(gxx ${CHECKER_SINGLE_MINGW_GXX})
-    list(APPEND flags -static)
-  elseif(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    set(gxx ${CMAKE_CXX_COMPILER})
-    if(WIN32)
-      list(APPEND flags -static)
-    endif()
-  else()
-    find_program(CHECKER_SINGLE_GXX g++)
-    set(gxx ${CHECKER_SINGLE_GXX})
-  endif()
-  if(NOT gxx)
+  checker_single_cells(labels)
+  if(NOT labels)
     message(STATUS "No g++: the single-file sources are written but not compiled by the tests")
     return()
   endif()
-  file(MAKE_DIRECTORY ${CHECKER_SINGLE_BIN_DIR})
-  foreach(name IN LISTS executables)
-    add_test(NAME single_file_compiles.${name}
-      COMMAND ${gxx} ${flags} ${CHECKER_SINGLE_DIR}/${name}.cpp -o ${CHECKER_SINGLE_BIN_DIR}/${name}${CHECKER_SINGLE_SUFFIX}
-      WORKING_DIRECTORY ${CHECKER_SINGLE_BIN_DIR})
-    set_tests_properties(single_file_compiles.${name} PROPERTIES FIXTURES_SETUP single_${name} TIMEOUT 120)
+  list(GET labels 0 first)
+  foreach(label IN LISTS labels)
+    get_property(cell GLOBAL PROPERTY CHECKER_SINGLE_CELL_${label})
+    list(GET cell 0 cxx)
+    list(GET cell 1 dir)
+    list(SUBLIST cell 2 -1 flags)
+    file(MAKE_DIRECTORY ${dir})
+    foreach(name IN LISTS executables)
+      checker_single_fixture(${label} ${name} fixture)
+      if(label STREQUAL first)
+        set(test single_file_compiles.${name})
+      else()
+        set(test single_file_compiles.${label}.${name})
+      endif()
+      add_test(NAME ${test}
+        COMMAND ${cxx} ${flags} ${CHECKER_SINGLE_DIR}/${name}.cpp -o ${dir}/${name}${CHECKER_SINGLE_SUFFIX}
+        WORKING_DIRECTORY ${dir})
+      set_tests_properties(${test} PROPERTIES FIXTURES_SETUP ${fixture} TIMEOUT 120)
+    endforeach()
   endforeach()
 endfunction()

@@ -1,4 +1,4 @@
-# Writes one executable's whole source as a single C++17 file, for graders
+# Writes one executable's whole source as a single C++11 file, for graders
 # that compile the checker themselves and take exactly one file.
 #
 #   cmake -DNAME=checker -DOUTPUT=build/single/checker.cpp \
@@ -206,7 +206,7 @@ if(DEFINED VERSION)
 endif()
 emit("// quillbridge checker${version}: the whole source of `${NAME}`, in one file.
 // Made by the build from the project's sources; edit those, not this.
-// Build: g++ -std=c++17 -O2 ${NAME}.cpp -o ${NAME}
+// Build: g++ -std=c++11 -O2 ${NAME}.cpp -o ${NAME} (or any later standard)
 ")
 needed_library_files(library_files)
 foreach(source IN LISTS library_files sources)

@@ -18,6 +18,14 @@
 namespace {
 
 constexpr const char* kUsage = "checker-ejudge [--testset NAME] [--group NAME] INPUT OUTPUT ANSWER [ARGS...]";
+constexpr const char* kHelp =
+    "A checker in ejudge's protocol (the problem's check_cmd, with use_corr), as\n"
+    "testlib's ejudge build behaves: grades OUTPUT against ANSWER for the line\n"
+    "count in INPUT; ARGS are ignored. The message goes to standard error after\n"
+    "testlib's word for the class.\n"
+    "Exit status: 0 ok, 5 wrong answer, 4 presentation error (an output that\n"
+    "ends early, has an over-long line or is missing), 6 check failed (a judge\n"
+    "fault: a broken input, an answer that cannot be opened, a usage error).\n";
 constexpr int kCheckFailed = 6;
 
 int status_of(Judged j)
@@ -41,7 +49,7 @@ TextModeStream input, output, answer;
 
 int main(int argc, char** argv)
 {
-    if (const auto answered = start_adapter(argc, argv, "checker-ejudge", kUsage))
+    if (const auto answered = start_adapter(argc, argv, "checker-ejudge", kUsage, kHelp))
         return *answered;
     const TestlibCommand command = testlib_command(argc, argv);
     if (!command.fault.empty()) {
@@ -62,6 +70,7 @@ int main(int argc, char** argv)
     // refused on it is ejudge's doing.
     const Outcome o = grade_paths(paths, input, output, answer, Reference::always, OutputFile::copied_by_grader);
     const Judged j = judged(o.verdict);
-    const std::string message = j == Judged::judge_fault ? judge_fault_text(o, paths) : verdict_message(o.verdict);
+    const std::string message =
+        testlib_printable(j == Judged::judge_fault ? judge_fault_text(o, paths) : verdict_message(o.verdict));
     return write_err(testlib_prefix(j) + message + "\n") ? status_of(j) : kCheckFailed;
 }

@@ -16,6 +16,13 @@
 namespace {
 
 constexpr const char* kUsage = "checker-hustoj INPUT ANSWER OUTPUT";
+constexpr const char* kHelp =
+    "A special judge in HUSTOJ's protocol (also Hydro's hustoj mode): grades\n"
+    "OUTPUT against ANSWER for the line count in INPUT and writes the task's\n"
+    "message on standard output.\n"
+    "Exit status: 0 accepted, 1 otherwise. The protocol has no judge-error\n"
+    "channel: a judge fault rejects too, its cause on standard output and\n"
+    "standard error. Check the tests with check-tests before the contest.\n";
 constexpr int kAccepted = 0, kRejected = 1;
 
 TextModeStream input, answer, output;
@@ -24,7 +31,7 @@ TextModeStream input, answer, output;
 
 int main(int argc, char** argv)
 {
-    if (const auto answered = start_adapter(argc, argv, "checker-hustoj", kUsage))
+    if (const auto answered = start_adapter(argc, argv, "checker-hustoj", kUsage, kHelp))
         return *answered;
     if (argc != 4) {
         write_usage(kUsage);

@@ -23,6 +23,14 @@
 namespace {
 
 constexpr const char* kUsage = "checker-kattis INPUT JUDGE_ANSWER FEEDBACK_DIR [ARGS...] < TEAM_OUTPUT";
+constexpr const char* kHelp =
+    "An output validator in the Kattis protocol (problem packages, DOMjudge):\n"
+    "grades the team's output against JUDGE_ANSWER for the line count in INPUT.\n"
+    "FEEDBACK_DIR gets judgemessage.txt (the verdict, the deciding line) and\n"
+    "teammessage.txt (the task's message), or on a judge fault judgeerror.txt\n"
+    "(its cause). ARGS are ignored.\n"
+    "Exit status: 42 accepted, 43 wrong answer, 1 judge fault (a broken input\n"
+    "or reference, the checker's environment failing it, a usage error).\n";
 constexpr int kAccepted = 42, kRejected = 43, kJudgeError = 1;
 
 TextModeStream input, answer, team;
@@ -53,7 +61,7 @@ bool write_feedback(const std::string& dir, const char* name, const std::string&
 
 int main(int argc, char** argv)
 {
-    if (const auto answered = start_adapter(argc, argv, "checker-kattis", kUsage))
+    if (const auto answered = start_adapter(argc, argv, "checker-kattis", kUsage, kHelp))
         return *answered;
     if (argc < 4 || argv[3][0] == '\0') {
         write_usage(kUsage);

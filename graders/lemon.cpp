@@ -16,20 +16,38 @@
 namespace {
 
 constexpr const char* kUsage = "checker-lemon INPUT OUTPUT ANSWER SCORE SCORE_FILE MESSAGE_FILE";
+constexpr const char* kHelp =
+    "A special judge in Lemon's protocol (LemonLime's \"Special judge mode\n"
+    "(lemon)\", Hydro's lemon mode): grades OUTPUT against ANSWER for the line\n"
+    "count in INPUT. SCORE is the test's full score, a whole number; SCORE_FILE\n"
+    "gets the points, SCORE or 0, and MESSAGE_FILE the task's message.\n"
+    "Exit status: 0 with a verdict; 1 on a judge fault (a broken input or\n"
+    "answer, a SCORE that is no whole number or does not fit an int, a usage\n"
+    "error): no SCORE_FILE, the cause on standard error.\n";
 constexpr int kJudgeFault = 1;
 
 // The full score as the grader reads a score back: a whole number that
 // fits an int, written in decimal with no leading zero (Qt's reader would
-// take "010" as octal). Empty if `arg` is not one.
-std::string full_score(const char* arg)
+// take "010" as octal). Empty if `arg` is not one, with what is wrong with
+// it in `why`.
+std::string full_score(const char* arg, const char*& why)
 {
+    why = "is not a whole number";
+    if (arg[0] == '\0')
+        return {};
+    // Past INT32_MAX it stops growing, so any run of digits is read whole.
     int64_t value = 0;
     for (const char* p = arg; *p; ++p) {
-        if (*p < '0' || *p > '9' || value > INT32_MAX / 10)
+        if (*p < '0' || *p > '9')
             return {};
-        value = value * 10 + (*p - '0');
+        if (value <= INT32_MAX)
+            value = value * 10 + (*p - '0');
     }
-    return arg[0] != '\0' && value <= INT32_MAX ? std::to_string(value) : std::string();
+    if (value > INT32_MAX) {
+        why = "does not fit an int";
+        return {};
+    }
+    return std::to_string(value);
 }
 
 bool write_result(const char* path, const std::string& bytes)
@@ -47,15 +65,16 @@ TextModeStream input, output, answer;
 
 int main(int argc, char** argv)
 {
-    if (const auto answered = start_adapter(argc, argv, "checker-lemon", kUsage))
+    if (const auto answered = start_adapter(argc, argv, "checker-lemon", kUsage, kHelp))
         return *answered;
     if (argc != 7) {
         write_usage(kUsage);
         return kJudgeFault;
     }
-    const std::string score = full_score(argv[4]);
+    const char* why = "";
+    const std::string score = full_score(argv[4], why);
     if (score.empty()) {
-        write_err(std::string("judge fault: the score ") + argv[4] + " is not a whole number\n");
+        write_err(std::string("judge fault: the score ") + argv[4] + " " + why + "\n");
         return kJudgeFault;
     }
     const TestPaths paths{argv[1], argv[2], argv[3]};

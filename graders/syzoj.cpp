@@ -15,6 +15,14 @@
 namespace {
 
 constexpr const char* kUsage = "checker-syzoj, run in the directory of input, user_out and answer";
+constexpr const char* kHelp =
+    "A special judge in SYZOJ's protocol (judge-v3, Hydro's syzoj mode), with\n"
+    "no arguments: grades user_out against answer for the line count in input.\n"
+    "Standard output: the score out of 100, 100 or 0; standard error: the\n"
+    "task's message.\n"
+    "Exit status: 0 with a verdict; 1 on a judge fault (a broken input or\n"
+    "answer, the checker's environment failing it): nothing on standard\n"
+    "output, the cause on standard error.\n";
 constexpr TestPaths kSyzojPaths{"input", "user_out", "answer"};
 
 TextModeStream input, output, answer;
@@ -23,7 +31,7 @@ TextModeStream input, output, answer;
 
 int main(int argc, char** argv)
 {
-    if (const auto answered = start_adapter(argc, argv, "checker-syzoj", kUsage))
+    if (const auto answered = start_adapter(argc, argv, "checker-syzoj", kUsage, kHelp))
         return *answered;
     // The grader passes no arguments; none is heeded.
     // SYZOJ moves the file the contestant's program left, mode and all: a

@@ -20,6 +20,14 @@ namespace {
 
 constexpr const char* kUsage =
     "checker-testlib [--testset NAME] [--group NAME] INPUT OUTPUT ANSWER [RESULT_FILE [-appes]]";
+constexpr const char* kHelp =
+    "A checker in testlib's protocol (Polygon, Codeforces): grades OUTPUT\n"
+    "against ANSWER for the line count in INPUT. The message goes to standard\n"
+    "error after testlib's word for the class, or alone into RESULT_FILE (with\n"
+    "-appes, in testlib's XML form).\n"
+    "Exit status: 0 ok, 1 wrong answer, 2 presentation error (an output that\n"
+    "ends early, has an over-long line or is missing), 3 fail (a judge fault:\n"
+    "a broken input, an answer that cannot be opened, a usage error).\n";
 constexpr int kFail = 3;
 
 int status_of(Judged j)
@@ -67,7 +75,7 @@ TextModeStream input, output, answer;
 
 int main(int argc, char** argv)
 {
-    if (const auto answered = start_adapter(argc, argv, "checker-testlib", kUsage))
+    if (const auto answered = start_adapter(argc, argv, "checker-testlib", kUsage, kHelp))
         return *answered;
     const TestlibCommand command = testlib_command(argc, argv);
     if (!command.fault.empty()) {
@@ -91,7 +99,8 @@ int main(int argc, char** argv)
     // checker may not read is theirs.
     const Outcome o = grade_paths(paths, input, output, answer, Reference::always, OutputFile::copied_by_grader);
     const Judged j = judged(o.verdict);
-    const std::string message = j == Judged::judge_fault ? judge_fault_text(o, paths) : verdict_message(o.verdict);
+    const std::string message =
+        testlib_printable(j == Judged::judge_fault ? judge_fault_text(o, paths) : verdict_message(o.verdict));
     if (n == 3)
         return write_err(testlib_prefix(j) + message + "\n") ? status_of(j) : kFail;
 
@@ -99,7 +108,7 @@ int main(int argc, char** argv)
     const std::string result = appes ? xml_result(j, message) : message;
     std::string why;
     if (!write_small_file(files[3], result, why)) {
-        write_err(std::string("FAIL cannot write ") + files[3] + ": " + why + "\n");
+        write_err("FAIL " + testlib_printable(std::string("cannot write ") + files[3] + ": " + why) + "\n");
         return kFail;
     }
     // testlib's line end, and where the message went. The verdict is in the

@@ -58,25 +58,25 @@ std::string judge_fault_text(const Outcome& outcome, const TestPaths& paths)
     case Verdict::no_reference:
         return std::string("judge fault: the reference ") + paths.reference + " is missing or cannot be read";
     default: {
-        char line[512];
-        size_t n = fault_text(outcome, path_of(paths, outcome.fault_on), line, sizeof line);
-        if (n > 0 && line[n - 1] == '\n')
-            --n;
-        return std::string(line, n);
+        char cause[256];
+        std::string line;
+        for (const char* part : fault_text(outcome, path_of(paths, outcome.fault_on), cause).part)
+            line += part;
+        return line;
     }
     }
 }
 
-std::optional<int> start_adapter(int& argc, char**& argv, const char* name, const char* usage)
+Answered start_adapter(int& argc, char**& argv, const char* name, const char* usage, const char* help)
 {
     platform::utf8_arguments(argc, argv);
     platform::keep_failed_writes_as_errors();
     name_program(argc, argv, name);
     if (version_requested(argc, argv))
-        return print_version(program_name().c_str());
+        return {true, print_version(program_name().c_str())};
     if (help_requested(argc, argv))
-        return print_usage(usage);
-    return std::nullopt;
+        return {true, print_usage(usage, help)};
+    return {false, 0};
 }
 
 namespace {
@@ -121,7 +121,10 @@ int print_version(const char* name)
 
 bool help_requested(int argc, char** argv) { return argc == 2 && std::strcmp(argv[1], "--help") == 0; }
 
-int print_usage(const char* line) { return write_out("usage: " + called_usage(line) + "\n") ? 0 : 1; }
+int print_usage(const char* line, const char* more)
+{
+    return write_out("usage: " + called_usage(line) + "\n" + (more ? more : "")) ? 0 : 1;
+}
 
 bool write_out(const std::string& text) { return platform::write_stdout(text.data(), text.size()); }
 

@@ -7,7 +7,6 @@
 #include "verdict.h"
 
 #include <cstddef>
-#include <optional>
 #include <string>
 
 // The classes every grader knows. A judge fault is a test that cannot be
@@ -53,14 +52,26 @@ Outcome grade_standard_input(const TestPaths& paths, TextModeStream& in, TextMod
 // and what is wrong with it, or the checker's environment's cause.
 std::string judge_fault_text(const Outcome& outcome, const TestPaths& paths);
 
+// Whether start_adapter answered the call itself, and then with which exit
+// status: `if (const auto answered = start_adapter(...)) return *answered;`
+// (what std::optional<int> would be, which C++11 lacks).
+struct Answered {
+    bool answered;
+    int status;
+    explicit operator bool() const { return answered; }
+    int operator*() const { return status; }
+};
+
 // What every adapter, and checker-explain, does first: its arguments
 // become UTF-8 (on Windows, from the UTF-16 command line), a write that
 // fails (a closed pipe, a file-size limit) stays a failed write, and a
 // sole `--version` or `--help` argument is answered with the version or
-// the usage line. Set to the exit status when it answered one of those;
-// empty when the run goes on. (Standard input, output and error are kept
-// open by the platform layer before main.)
-std::optional<int> start_adapter(int& argc, char**& argv, const char* name, const char* usage);
+// the help: the usage line, then `help`, the lines after it (the protocol
+// and the exit statuses, each line with its line end), if given.
+// Answered with the exit status when it answered one of those; not
+// answered when the run goes on. (Standard input, output and error are
+// kept open by the platform layer before main.)
+Answered start_adapter(int& argc, char**& argv, const char* name, const char* usage, const char* help = nullptr);
 
 // The name the program was called by: argv[0]'s base name, without ".exe",
 // so that an installed copy (quillbridge-checker-cms) names itself in its
@@ -78,10 +89,11 @@ bool version_requested(int argc, char** argv);
 // output; the exit status: 0, or 1 if it could not be written.
 int print_version(const char* name);
 
-// A sole `--help` argument; print_usage writes "usage: " and the line to
-// standard output and gives the exit status (0, or 1 if it failed).
+// A sole `--help` argument; print_usage writes "usage: ", the line and then
+// `more` (lines with their line ends, if any) to standard output and gives
+// the exit status (0, or 1 if it failed).
 bool help_requested(int argc, char** argv);
-int print_usage(const char* line);
+int print_usage(const char* line, const char* more = nullptr);
 
 // Whole strings to the standard streams; false if they could not be written.
 bool write_out(const std::string& text);
@@ -93,7 +105,7 @@ void write_usage(const char* line);
 
 // Graders cap what a checker writes, its feedback files included: no file
 // written through write_small_file is longer than this.
-inline constexpr size_t kMaxFeedback = 4096;
+constexpr size_t kMaxFeedback = 4096;
 
 // Creates or replaces the file at `path` with `bytes` (cut to kMaxFeedback).
 // False if the file could not be written in full, with the cause in `why`:

@@ -20,7 +20,7 @@ TextModeStream input, correct, contestant;
 
 int run_cms_comparator(int argc, char** argv, const CmsComparator& program)
 {
-    if (const auto answered = start_adapter(argc, argv, program.name, program.usage))
+    if (const auto answered = start_adapter(argc, argv, program.name, program.usage, program.help))
         return *answered;
     if (argc != 4 && !(program.takes_task_type && argc == 5 && task_type_argument(argv[4]))) {
         write_usage(program.usage);

@@ -14,6 +14,7 @@ enum class AdminLine { written, left_out };
 struct CmsComparator {
     const char* name;   // the program's name in the build, for --version
     const char* usage;  // its usage line
+    const char* help;   // its protocol and exit statuses, for --help
     // BatchAndOutput's fourth argument, batch or outputonly; Kilonova
     // never passes one.
     bool takes_task_type;

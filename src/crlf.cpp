@@ -34,29 +34,65 @@ namespace {
 
 #if defined(__x86_64__)
 
-struct KeepTable {
-    // lo[m]: indices 0-7 of the bytes whose bit in m is clear, packed first.
-    uint8_t lo[256][8];
-    // hi[m]: the same for the upper half, indices 8-15.
-    uint8_t hi[256][8];
+// C++11 allows a constexpr function one return statement and no loop, so
+// the tables below are built from packs of indices, a cell at a time.
+template <unsigned... I>
+struct Indices {};
+template <unsigned N, unsigned... I>
+struct MakeIndices : MakeIndices<N - 1, N - 1, I...> {};
+template <unsigned... I>
+struct MakeIndices<0, I...> {
+    using type = Indices<I...>;
 };
 
-constexpr KeepTable make_keep_table()
+// The position of the k-th clear bit (from 0) among bits j to 7 of m; 8
+// if there are fewer.
+constexpr unsigned clear_bit(unsigned m, unsigned k, unsigned j = 0)
 {
-    KeepTable t{};
-    for (unsigned m = 0; m < 256; ++m) {
-        unsigned k = 0;
-        for (unsigned j = 0; j < 8; ++j)
-            if (!((m >> j) & 1u)) {
-                t.lo[m][k] = static_cast<uint8_t>(j);
-                t.hi[m][k] = static_cast<uint8_t>(j + 8);
-                ++k;
-            }
-    }
-    return t;
+    return j == 8 ? 8 : ((m >> j) & 1u) ? clear_bit(m, k, j + 1) : k == 0 ? j : clear_bit(m, k - 1, j + 1);
 }
 
-constexpr KeepTable kKeep = make_keep_table();
+template <size_t N>
+struct Row {
+    uint8_t at[N];
+};
+
+// Which table a cell belongs to (each is described where it is declared).
+enum class Cells { keep_lo, keep_hi, lane_lo, lane_hi };
+
+constexpr uint8_t kept(unsigned m, unsigned k, unsigned offset, uint8_t none)
+{
+    return clear_bit(m, k) < 8 ? static_cast<uint8_t>(clear_bit(m, k) + offset) : none;
+}
+
+constexpr uint8_t cell(Cells table, unsigned m, unsigned j)
+{
+    return table == Cells::keep_lo   ? kept(m, j, 0, 0)
+           : table == Cells::keep_hi ? kept(m, j, 8, 0)
+           : table == Cells::lane_lo ? (j < 8 ? kept(m, j, 0, 0xff) : 0xff)
+                                     : (j >= 8 && j < 16 ? kept(m, j - 8, 8, 0xff) : 0xff);
+}
+
+template <unsigned... J>
+constexpr Row<sizeof...(J)> row(Cells table, unsigned m, Indices<J...>)
+{
+    return {{cell(table, m, J)...}};
+}
+
+struct KeepTable {
+    // lo[m]: indices 0-7 of the bytes whose bit in m is clear, packed first.
+    Row<8> lo[256];
+    // hi[m]: the same for the upper half, indices 8-15.
+    Row<8> hi[256];
+};
+
+template <unsigned... M>
+constexpr KeepTable make_keep_table(Indices<M...>)
+{
+    return {{row(Cells::keep_lo, M, MakeIndices<8>::type())...}, {row(Cells::keep_hi, M, MakeIndices<8>::type())...}};
+}
+
+constexpr KeepTable kKeep = make_keep_table(MakeIndices<256>::type());
 
 // Compacts whole chunks from `in` on; returns where the bytes left start.
 __attribute__((target("ssse3,popcnt"))) size_t compact_chunks(char* p, size_t n, size_t in, size_t& out_ref)
@@ -77,8 +113,8 @@ __attribute__((target("ssse3,popcnt"))) size_t compact_chunks(char* p, size_t n,
             continue;
         }
         const unsigned lo = drop & 0xffu, hi = drop >> 8;
-        const __m128i shuffle = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(kKeep.lo[lo])),
-                                                   _mm_loadl_epi64(reinterpret_cast<const __m128i*>(kKeep.hi[hi])));
+        const __m128i shuffle = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(kKeep.lo[lo].at)),
+                                                   _mm_loadl_epi64(reinterpret_cast<const __m128i*>(kKeep.hi[hi].at)));
         const __m128i packed = _mm_shuffle_epi8(x, shuffle);
         _mm_storel_epi64(reinterpret_cast<__m128i*>(p + out), packed);
         out += 8 - static_cast<size_t>(__builtin_popcount(lo));
@@ -96,37 +132,24 @@ __attribute__((target("ssse3,popcnt"))) size_t compact_chunks(char* p, size_t n,
 // 8 - c on. The smaller of the two, byte for byte, is the lane's shuffle
 // (an index with its top bit set gives zero).
 struct LaneTable {
-    uint8_t lo[256][16];
-    uint8_t hi[256][24];
+    Row<16> lo[256];
+    Row<24> hi[256];
 };
 
-constexpr LaneTable make_lane_table()
+template <unsigned... M>
+constexpr LaneTable make_lane_table(Indices<M...>)
 {
-    LaneTable t{};
-    for (unsigned m = 0; m < 256; ++m) {
-        for (unsigned j = 0; j < 16; ++j)
-            t.lo[m][j] = 0xff;
-        for (unsigned j = 0; j < 24; ++j)
-            t.hi[m][j] = 0xff;
-        unsigned k = 0;
-        for (unsigned j = 0; j < 8; ++j)
-            if (!((m >> j) & 1u)) {
-                t.lo[m][k] = static_cast<uint8_t>(j);
-                t.hi[m][8 + k] = static_cast<uint8_t>(j + 8);
-                ++k;
-            }
-    }
-    return t;
+    return {{row(Cells::lane_lo, M, MakeIndices<16>::type())...}, {row(Cells::lane_hi, M, MakeIndices<24>::type())...}};
 }
 
-constexpr LaneTable kLane = make_lane_table();
+constexpr LaneTable kLane = make_lane_table(MakeIndices<256>::type());
 
 // The shuffle of one 16-byte lane whose CRs to drop are `drop`.
 __attribute__((target("ssse3,popcnt"))) inline __m128i lane_shuffle(unsigned drop)
 {
     const unsigned lo = drop & 0xffu, hi = (drop >> 8) & 0xffu;
-    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kLane.lo[lo]));
-    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kLane.hi[hi] + __builtin_popcount(lo)));
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kLane.lo[lo].at));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kLane.hi[hi].at + __builtin_popcount(lo)));
     return _mm_min_epu8(a, b);
 }
 

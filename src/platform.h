@@ -12,7 +12,7 @@ namespace platform {
 
 // An open file: a descriptor, or the value of a Windows handle.
 using Handle = intptr_t;
-inline constexpr Handle kNoFile = -1;
+constexpr Handle kNoFile = -1;
 
 // The system's own code for a failure (errno, or GetLastError()); 0: none.
 using Error = uint32_t;
@@ -21,10 +21,10 @@ using Error = uint32_t;
 // system has no code for. Above any code a system uses.
 // A standard input that was closed when the program started, is not open
 // for reading, or is a directory: no stream a grader could have given.
-inline constexpr Error kNotReadable = 0xffff0001;
+constexpr Error kNotReadable = 0xffff0001;
 // A file to write that is there and is not a regular file (a FIFO, a
 // device, a directory, a symbolic link, which is not followed).
-inline constexpr Error kNotRegular = 0xffff0002;
+constexpr Error kNotRegular = 0xffff0002;
 
 // Their texts (for describe); null for any other code.
 inline const char* own_error_text(Error error)
@@ -65,11 +65,12 @@ void utf8_arguments(int& argc, char**& argv);
 enum class Links { follow, refuse };
 
 // What makes two names one file: device and inode, or volume serial number
-// and file index.
+// and file index. An aggregate without member initialisers, so that C++11
+// can set it from a braced list.
 struct FileId {
-    uint64_t volume = 0;
-    uint64_t index = 0;
-    uint64_t index_high = 0;  // file indexes of 128 bits (ReFS)
+    uint64_t volume;
+    uint64_t index;
+    uint64_t index_high;  // file indexes of 128 bits (ReFS)
 };
 inline bool operator==(const FileId& a, const FileId& b)
 {
@@ -78,7 +79,7 @@ inline bool operator==(const FileId& a, const FileId& b)
 
 struct Opened {
     Handle file = kNoFile;
-    FileId id;
+    FileId id = {0, 0, 0};
     // Why the file was not opened. A file that is simply not there to be
     // read (missing, not a regular file, a refused link, no permission to
     // read the file itself) is a fact about the test; `fault` is set where

@@ -80,7 +80,7 @@ Opened adopt_if(int fd, Accept accept)
     }
     Opened o;
     o.file = fd;
-    o.id = {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+    o.id = {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino), 0};
     return o;
 }
 

@@ -37,6 +37,18 @@ const char* testlib_prefix(Judged judged)
     return "FAIL ";
 }
 
+std::string testlib_printable(const std::string& message)
+{
+    const size_t open = message.find('\x0b'), close = message.find('\x11');
+    if (open == std::string::npos || close == std::string::npos || open > close ||
+        message.find('\x0b', open + 1) != std::string::npos || message.find('\x11', close + 1) != std::string::npos)
+        return message;
+    std::string shown = message;
+    shown[open] = '(';
+    shown[close] = ')';
+    return shown;
+}
+
 std::string testlib_xml_escaped(const std::string& text)
 {
     std::string s;

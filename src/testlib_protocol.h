@@ -22,6 +22,14 @@ TestlibCommand testlib_command(int argc, char** argv);
 // "wrong answer ", "wrong output format " or "FAIL ".
 const char* testlib_prefix(Judged judged);
 
-// The message as testlib's XML result file holds it: & < > " as entities,
-// every byte from 0x00 to 0x1f as '.', every other byte as it is.
+// The message as testlib shows it, on standard error and in a result file:
+// testlib marks a part of its own messages with the bytes 0x0b and 0x11,
+// and shows them as '(' and ')' where a message holds one of each, 0x0b
+// first. So a path that holds them is shown so too; any other byte is as
+// it is.
+std::string testlib_printable(const std::string& message);
+
+// The message as testlib's XML result file holds it, after
+// testlib_printable: & < > " as entities, every byte from 0x00 to 0x1f as
+// '.', every other byte as it is.
 std::string testlib_xml_escaped(const std::string& text);

@@ -5,6 +5,21 @@
 #include <algorithm>
 #include <cstring>
 
+// Before C++17 a static constexpr member is no inline variable: one that is
+// bound to a reference (std::min takes its arguments so) needs a definition
+// of its own, or an unoptimised build fails to link. From C++17 on this
+// would only restate the declaration, which is deprecated.
+#if __cplusplus < 201703L
+constexpr size_t TextModeStream::kLineBuffer;
+constexpr size_t TextModeStream::kMaxLine;
+constexpr size_t TextModeStream::kMaxCarry;
+constexpr size_t TextModeStream::kFirstRead;
+constexpr size_t TextModeStream::kMaxRead;
+constexpr unsigned TextModeStream::kEof;
+constexpr unsigned TextModeStream::kFail;
+constexpr unsigned TextModeStream::kBad;
+#endif
+
 bool TextModeStream::open(const char* path, Links links)
 {
     close();

@@ -118,7 +118,7 @@ private:
     bool error_ = false;      // a read has failed
     platform::Error fault_ = 0;
     platform::Error denied_ = 0;
-    platform::FileId id_;
+    platform::FileId id_ = {0, 0, 0};
     uint64_t bytes_read_ = 0;
     size_t next_read_ = kFirstRead;
     size_t read_cap_ = kMaxRead;

@@ -2,9 +2,9 @@
 
 #include "line_scan.h"
 
-#include <algorithm>
-#include <cstdio>
 #include <cstring>
+
+const TestPaths kTestPaths = {kInputFile.name, kOutputFile.name, kReferenceFile.name};
 
 const char* verdict_text(Verdict verdict)
 {
@@ -123,19 +123,19 @@ bool write_verdict(Verdict verdict)
     return platform::write_stdout(text, std::strlen(text));
 }
 
-size_t fault_text(const Outcome& outcome, const char* name, char* buf, size_t n)
+FaultText fault_text(const Outcome& outcome, const char* name, char (&cause)[256])
 {
-    char cause[256];
-    const int len = std::snprintf(buf, n, "checker fault: cannot read %s: %s\n", name,
-                                  platform::describe(outcome.fault, cause, sizeof cause));
-    return len < 0 ? 0 : std::min(static_cast<size_t>(len), n - 1);
+    return {{"checker fault: cannot read ", name, ": ", platform::describe(outcome.fault, cause, sizeof cause)}};
 }
 
 bool write_fault(const Outcome& outcome, const char* name)
 {
-    char line[512];
-    const size_t n = fault_text(outcome, name, line, sizeof line);
-    return platform::write_stderr(line, n);
+    char cause[256];
+    const FaultText text = fault_text(outcome, name, cause);
+    for (const char* part : text.part)
+        if (!platform::write_stderr(part, std::strlen(part)))
+            return false;
+    return platform::write_stderr("\n", 1);
 }
 
 const char* path_of(const TestPaths& paths, Role role)

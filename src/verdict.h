@@ -13,9 +13,9 @@ struct TestFile {
     const char* name;
     TextModeStream::Links links;
 };
-inline constexpr TestFile kInputFile{"quillbridge.in", TextModeStream::Links::follow};
-inline constexpr TestFile kOutputFile{"quillbridge.out", TextModeStream::Links::refuse};
-inline constexpr TestFile kReferenceFile{"quillbridge.ok", TextModeStream::Links::follow};
+constexpr TestFile kInputFile{"quillbridge.in", TextModeStream::Links::follow};
+constexpr TestFile kOutputFile{"quillbridge.out", TextModeStream::Links::refuse};
+constexpr TestFile kReferenceFile{"quillbridge.ok", TextModeStream::Links::follow};
 
 enum class Verdict {
     correct,        // every compared line is equal
@@ -92,14 +92,23 @@ struct TestPaths {
     const char* output;
     const char* reference;
 };
-inline constexpr TestPaths kTestPaths{kInputFile.name, kOutputFile.name, kReferenceFile.name};
+// Defined once, in verdict.cpp: a constant of the header's own would be an
+// unused variable to clang in every single-file source that never names it.
+extern const TestPaths kTestPaths;
 
 // The name of the file in a role.
 const char* path_of(const TestPaths& paths, Role role);
 
-// Writes fault_text() to standard error. False if it could not.
+// Writes fault_text() and a line end to standard error. False if it could
+// not.
 bool write_fault(const Outcome& outcome, const char* name);
 
-// One line for the judges on a checker fault, with its line end: the file,
-// by the name it was given as (`name`), and the system's cause.
-size_t fault_text(const Outcome& outcome, const char* name, char* buf, size_t n);
+// The line for the judges on a checker fault, without its line end, in its
+// parts: "checker fault: cannot read ", the file by the name it was given
+// as (`name`, whatever its length), ": " and the system's cause, written
+// into `cause`. In parts, so that no buffer of the checker's cuts a long
+// path, or the cause after it, short.
+struct FaultText {
+    const char* part[4];
+};
+FaultText fault_text(const Outcome& outcome, const char* name, char (&cause)[256]);

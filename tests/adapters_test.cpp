@@ -160,6 +160,15 @@ harness::Test two_lines(File out) { return {of("1 2\n"), std::move(out), of("ab\
 const std::string kLong = std::string(100, 'x') + "\n";
 const std::string kNoFile = "Too many open files";
 const std::string kNotRegular = "not a regular file";
+// quillbridge.out by a path of more than 600 bytes.
+std::string repeated(const std::string& s, int n)
+{
+    std::string r;
+    for (int i = 0; i < n; ++i)
+        r += s;
+    return r;
+}
+const std::string kLongPath = repeated("./", 300) + "quillbridge.out";
 // A directory on the way to a file to write is missing.
 const std::string kNoPath = harness::target_is_windows() ? "Path not found (error 3)" : "No such file or directory";
 const std::string kNoStdin =
@@ -181,6 +190,77 @@ const std::string kManyLines = many_lines(kMany);
 const harness::Test kManyTest{of("1 " + std::to_string(kMany) + "\n"), File::none(), of(kManyLines)};
 
 const auto by_name = [](const auto& row) { return std::string(row.param.name); };
+
+// What each adapter's --help gives after its usage line (the Help table).
+const std::string kCmsHelp =
+    "CMS's comparator, a Batch task's manager named checker: grades\n"
+    "CONTESTANT_OUTPUT against CORRECT_OUTPUT for the line count in INPUT.\n"
+    "Standard output: the score, 1.0 or 0.0. Standard error: the task's message,\n"
+    "then, where a line decided, an ADMIN_MESSAGE line for the admins.\n"
+    "Exit status: 0 with a verdict; 1 on a judge fault (a broken input or\n"
+    "reference, the checker's environment failing it, a usage error): nothing\n"
+    "on standard output, the cause on standard error.\n";
+const std::string kKilonovaHelp =
+    "Kilonova's standard checker, the problem's executable attachment checker.cpp:\n"
+    "grades CONTESTANT_OUTPUT against CORRECT_OUTPUT for the line count in INPUT.\n"
+    "Standard output: the score, 1.0 or 0.0. Standard error: the task's message\n"
+    "alone, which Kilonova shows the contestant.\n"
+    "Exit status: 0 with a verdict; 1 on a judge fault (a broken input or\n"
+    "reference, the checker's environment failing it, a usage error): nothing\n"
+    "on standard output, the cause on standard error.\n";
+const std::string kKattisHelp =
+    "An output validator in the Kattis protocol (problem packages, DOMjudge):\n"
+    "grades the team's output against JUDGE_ANSWER for the line count in INPUT.\n"
+    "FEEDBACK_DIR gets judgemessage.txt (the verdict, the deciding line) and\n"
+    "teammessage.txt (the task's message), or on a judge fault judgeerror.txt\n"
+    "(its cause). ARGS are ignored.\n"
+    "Exit status: 42 accepted, 43 wrong answer, 1 judge fault (a broken input\n"
+    "or reference, the checker's environment failing it, a usage error).\n";
+const std::string kTestlibHelp =
+    "A checker in testlib's protocol (Polygon, Codeforces): grades OUTPUT\n"
+    "against ANSWER for the line count in INPUT. The message goes to standard\n"
+    "error after testlib's word for the class, or alone into RESULT_FILE (with\n"
+    "-appes, in testlib's XML form).\n"
+    "Exit status: 0 ok, 1 wrong answer, 2 presentation error (an output that\n"
+    "ends early, has an over-long line or is missing), 3 fail (a judge fault:\n"
+    "a broken input, an answer that cannot be opened, a usage error).\n";
+const std::string kInfoarenaHelp =
+    "An evaluator in infoarena's protocol, with no arguments. Standard output:\n"
+    "the points, 10 or 0; standard error: the task's message.\n"
+    "Exit status: 0 with a verdict; 1 on a judge fault (a broken input or\n"
+    "reference, the checker's environment failing it): nothing on standard\n"
+    "output, the cause on standard error.\n";
+const std::string kEjudgeHelp =
+    "A checker in ejudge's protocol (the problem's check_cmd, with use_corr), as\n"
+    "testlib's ejudge build behaves: grades OUTPUT against ANSWER for the line\n"
+    "count in INPUT; ARGS are ignored. The message goes to standard error after\n"
+    "testlib's word for the class.\n"
+    "Exit status: 0 ok, 5 wrong answer, 4 presentation error (an output that\n"
+    "ends early, has an over-long line or is missing), 6 check failed (a judge\n"
+    "fault: a broken input, an answer that cannot be opened, a usage error).\n";
+const std::string kHustojHelp =
+    "A special judge in HUSTOJ's protocol (also Hydro's hustoj mode): grades\n"
+    "OUTPUT against ANSWER for the line count in INPUT and writes the task's\n"
+    "message on standard output.\n"
+    "Exit status: 0 accepted, 1 otherwise. The protocol has no judge-error\n"
+    "channel: a judge fault rejects too, its cause on standard output and\n"
+    "standard error. Check the tests with check-tests before the contest.\n";
+const std::string kLemonHelp =
+    "A special judge in Lemon's protocol (LemonLime's \"Special judge mode\n"
+    "(lemon)\", Hydro's lemon mode): grades OUTPUT against ANSWER for the line\n"
+    "count in INPUT. SCORE is the test's full score, a whole number; SCORE_FILE\n"
+    "gets the points, SCORE or 0, and MESSAGE_FILE the task's message.\n"
+    "Exit status: 0 with a verdict; 1 on a judge fault (a broken input or\n"
+    "answer, a SCORE that is no whole number or does not fit an int, a usage\n"
+    "error): no SCORE_FILE, the cause on standard error.\n";
+const std::string kSyzojHelp =
+    "A special judge in SYZOJ's protocol (judge-v3, Hydro's syzoj mode), with\n"
+    "no arguments: grades user_out against answer for the line count in input.\n"
+    "Standard output: the score out of 100, 100 or 0; standard error: the\n"
+    "task's message.\n"
+    "Exit status: 0 with a verdict; 1 on a judge fault (a broken input or\n"
+    "answer, the checker's environment failing it): nothing on standard\n"
+    "output, the cause on standard error.\n";
 
 // ---------------------------------------------------------------------------
 // CMS: INPUT CORRECT_OUTPUT CONTESTANT_OUTPUT; score on stdout, message on
@@ -278,6 +358,10 @@ INSTANTIATE_TEST_SUITE_P(
                    "checker fault: cannot read quillbridge.out: Permission denied\n", 1},
         AdapterRow{"descriptor_limit_at_output", two_lines(of("ab\ncd\n")), with_limit(kCms, RLIMIT_NOFILE, 4), "",
                    "checker fault: cannot read quillbridge.out: " + kNoFile + "\n", 1},
+        // The cause after a path of any length, whole.
+        AdapterRow{"descriptor_limit_after_a_long_path", two_lines(of("ab\ncd\n")),
+                   with_limit(args({"quillbridge.in", "quillbridge.ok", kLongPath}), RLIMIT_NOFILE, 4), "",
+                   "checker fault: cannot read " + kLongPath + ": " + kNoFile + "\n", 1},
         AdapterRow{"descriptor_limit_at_reference", two_lines(of("ab\ncd\n")), with_limit(kCms, RLIMIT_NOFILE, 5),
                    "", "checker fault: cannot read quillbridge.ok: " + kNoFile + "\n", 1},
         AdapterRow{"too_few_arguments", two_lines(of("ab\ncd\n")), args({"quillbridge.in", "quillbridge.ok"}), "",
@@ -293,9 +377,7 @@ INSTANTIATE_TEST_SUITE_P(
         AdapterRow{"stdout_closed", two_lines(of("ab\ncd\n")), stdout_to(kCms, harness::kClosed), "", "Corect!!!\n",
                    1},
         AdapterRow{"version", two_lines(of("ab\ncd\n")), args({"--version"}), "checker-cms quillbridge-checker 1.0.0\n",
-                   "", 0},
-        AdapterRow{"help", two_lines(of("ab\ncd\n")), args({"--help"}),
-                   kCmsUsage, "", 0}),
+                   "", 0}),
     by_name);
 
 
@@ -378,8 +460,7 @@ INSTANTIATE_TEST_SUITE_P(
                    1},
         AdapterRow{"stderr_full", two_lines(of("ab\ncX\n")), stderr_to(kKilonova, "/dev/full"), "", "", 1},
         AdapterRow{"version", two_lines(of("ab\ncd\n")), args({"--version"}),
-                   "checker-kilonova quillbridge-checker 1.0.0\n", "", 0},
-        AdapterRow{"help", two_lines(of("ab\ncd\n")), args({"--help"}), kKilonovaUsage, "", 0}),
+                   "checker-kilonova quillbridge-checker 1.0.0\n", "", 0}),
     by_name);
 // ---------------------------------------------------------------------------
 // Kattis / DOMjudge: INPUT JUDGE_ANSWER FEEDBACK_DIR [ARGS...] < TEAM_OUTPUT;
@@ -538,9 +619,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {{"試験/judgemessage.txt", "10 Corect!!!\n"}, {"試験/teammessage.txt", "Corect!!!\n"}},
                    {{"試験", File::dir()}}},
         AdapterRow{"version", two_lines(of("ab\ncd\n")), args({"--version"}),
-                   "checker-kattis quillbridge-checker 1.0.0\n", "", 0},
-        AdapterRow{"help", two_lines(of("ab\ncd\n")), args({"--help"}),
-                   "usage: checker-kattis INPUT JUDGE_ANSWER FEEDBACK_DIR [ARGS...] < TEAM_OUTPUT\n", "", 0}),
+                   "checker-kattis quillbridge-checker 1.0.0\n", "", 0}),
     by_name);
 
 // The example problem package's tests, by their input files.
@@ -781,6 +860,26 @@ INSTANTIATE_TEST_SUITE_P(
                    kSeeFile, 3,
                    {{"sub/result", xml("fail", "judge fault: the reference a&amp;b&lt;&quot;c&quot;&gt;'...ok is "
                                                "missing or cannot be read")}}},
+        // testlib shows a 0x0b and a 0x11 after it, one of each, as ( and ).
+        AdapterRow{"path_with_testlib_brackets", two_lines(of("ab\ncd\n")),
+                   args({"quillbridge.in", "quillbridge.out", "a\x0b\x0c\r\x10\x11z.ok"}), "",
+                   "FAIL judge fault: the reference a(\x0c\r\x10)z.ok is missing or cannot be read\n", 3},
+        AdapterRow{"path_with_testlib_brackets_reversed", two_lines(of("ab\ncd\n")),
+                   args({"quillbridge.in", "quillbridge.out", "a\x11" "b\x0b" "c.ok"}), "",
+                   "FAIL judge fault: the reference a\x11" "b\x0b" "c.ok is missing or cannot be read\n", 3},
+        AdapterRow{"path_with_testlib_bracket_twice", two_lines(of("ab\ncd\n")),
+                   args({"quillbridge.in", "quillbridge.out", "a\x0b" "b\x0b" "c\x11.ok"}), "",
+                   "FAIL judge fault: the reference a\x0b" "b\x0b" "c\x11.ok is missing or cannot be read\n", 3},
+        AdapterRow{"path_with_testlib_brackets_in_result_file", two_lines(of("ab\ncd\n")),
+                   args({"quillbridge.in", "quillbridge.out", "a\x0b" "b\x11.ok", "sub/result"}), "", kSeeFile, 3,
+                   {{"sub/result", "judge fault: the reference a(b).ok is missing or cannot be read"}}},
+        AdapterRow{"appes_path_with_testlib_brackets", two_lines(of("ab\ncd\n")),
+                   args({"quillbridge.in", "quillbridge.out", "a\x0b\x01\x11&.ok", "sub/result", "-appes"}), "",
+                   kSeeFile, 3,
+                   {{"sub/result", xml("fail", "judge fault: the reference a(.)&amp;.ok is missing or cannot be read")}}},
+        AdapterRow{"result_file_path_with_testlib_brackets", two_lines(of("ab\ncd\n")),
+                   result_file({"nowhere\x0b/\x11result"}), "",
+                   "FAIL cannot write nowhere(/)result: " + kNoPath + "\n", 3},
         AdapterRow{"result_file_cannot_be_written", two_lines(of("ab\ncd\n")), result_file({"nowhere/result"}), "",
                    "FAIL cannot write nowhere/result: " + kNoPath + "\n", 3},
         // A result file that is there and is no regular file is refused
@@ -794,8 +893,7 @@ INSTANTIATE_TEST_SUITE_P(
         AdapterRow{"output_unreadable", two_lines(of("ab\ncd\n").with_mode(0)), dir_mode(kTestlib, 0755), "",
                    "FAIL checker fault: cannot read quillbridge.out: Permission denied\n", 3},
         AdapterRow{"version", two_lines(of("ab\ncd\n")), args({"--version"}),
-                   "checker-testlib quillbridge-checker 1.0.0\n", "", 0},
-        AdapterRow{"help", two_lines(of("ab\ncd\n")), args({"--help"}), kTestlibUsage, "", 0}),
+                   "checker-testlib quillbridge-checker 1.0.0\n", "", 0}),
     by_name);
 
 // ---------------------------------------------------------------------------
@@ -842,11 +940,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The message goes first: when it fails, there are no points either.
         AdapterRow{"stderr_full", two_lines(of("ab\ncd\n")), stderr_to({}, "/dev/full"), "", "", 1},
         AdapterRow{"version", two_lines(of("ab\ncd\n")), args({"--version"}),
-                   "checker-infoarena quillbridge-checker 1.0.0\n", "", 0},
-        AdapterRow{"help", two_lines(of("ab\ncd\n")), args({"--help"}),
-                   "usage: checker-infoarena, run in the test's directory (quillbridge.in, quillbridge.out, "
-                   "quillbridge.ok)\n",
-                   "", 0}),
+                   "checker-infoarena quillbridge-checker 1.0.0\n", "", 0}),
     by_name);
 
 // ---------------------------------------------------------------------------
@@ -888,7 +982,8 @@ INSTANTIATE_TEST_SUITE_P(
         NamedRow{"cms_version", CHECKER_CMS, "quillbridge-checker-cms", {"--version"},
                  "quillbridge-checker-cms quillbridge-checker 1.0.0\n", "", 0},
         NamedRow{"cms_help", CHECKER_CMS, "quillbridge-checker-cms", {"--help"},
-                 "usage: quillbridge-checker-cms INPUT CORRECT_OUTPUT CONTESTANT_OUTPUT [batch|outputonly]\n", "", 0},
+                 "usage: quillbridge-checker-cms INPUT CORRECT_OUTPUT CONTESTANT_OUTPUT [batch|outputonly]\n" + kCmsHelp,
+                 "", 0},
         NamedRow{"cms_too_few_arguments", CHECKER_CMS, "quillbridge-checker-cms", {"quillbridge.in"}, "",
                  "usage: quillbridge-checker-cms INPUT CORRECT_OUTPUT CONTESTANT_OUTPUT [batch|outputonly]\n", 1},
         NamedRow{"kilonova_version", CHECKER_KILONOVA, "quillbridge-checker-kilonova", {"--version"},
@@ -896,7 +991,7 @@ INSTANTIATE_TEST_SUITE_P(
         // A name of the grader's own choosing, as a grader that compiles the
         // single file gives it.
         NamedRow{"kattis_as_validator", CHECKER_KATTIS, "validator", {"--help"},
-                 "usage: validator INPUT JUDGE_ANSWER FEEDBACK_DIR [ARGS...] < TEAM_OUTPUT\n", "", 0},
+                 "usage: validator INPUT JUDGE_ANSWER FEEDBACK_DIR [ARGS...] < TEAM_OUTPUT\n" + kKattisHelp, "", 0},
         NamedRow{"kattis_no_feedback_dir", CHECKER_KATTIS, "quillbridge-checker-kattis",
                  {"quillbridge.in", "quillbridge.ok"}, "",
                  "usage: quillbridge-checker-kattis INPUT JUDGE_ANSWER FEEDBACK_DIR [ARGS...] < TEAM_OUTPUT\n", 1},
@@ -908,7 +1003,8 @@ INSTANTIATE_TEST_SUITE_P(
                  3},
         NamedRow{"infoarena_help", CHECKER_INFOARENA, "quillbridge-checker-infoarena", {"--help"},
                  "usage: quillbridge-checker-infoarena, run in the test's directory (quillbridge.in, "
-                 "quillbridge.out, quillbridge.ok)\n",
+                 "quillbridge.out, quillbridge.ok)\n" +
+                     kInfoarenaHelp,
                  "", 0},
         NamedRow{"ejudge_too_few_arguments", CHECKER_EJUDGE, "quillbridge-checker-ejudge", {"a"}, "",
                  "usage: quillbridge-checker-ejudge [--testset NAME] [--group NAME] INPUT OUTPUT ANSWER [ARGS...]\n",
@@ -916,7 +1012,8 @@ INSTANTIATE_TEST_SUITE_P(
         NamedRow{"hustoj_version", CHECKER_HUSTOJ, "quillbridge-checker-hustoj", {"--version"},
                  "quillbridge-checker-hustoj quillbridge-checker 1.0.0\n", "", 0},
         NamedRow{"lemon_help", CHECKER_LEMON, "quillbridge-checker-lemon", {"--help"},
-                 "usage: quillbridge-checker-lemon INPUT OUTPUT ANSWER SCORE SCORE_FILE MESSAGE_FILE\n", "", 0},
+                 "usage: quillbridge-checker-lemon INPUT OUTPUT ANSWER SCORE SCORE_FILE MESSAGE_FILE\n" + kLemonHelp,
+                 "", 0},
         NamedRow{"syzoj_version", CHECKER_SYZOJ, "quillbridge-checker-syzoj", {"--version"},
                  "quillbridge-checker-syzoj quillbridge-checker 1.0.0\n", "", 0}),
     [](const auto& row) { return std::string(row.param.name); });
@@ -966,6 +1063,9 @@ INSTANTIATE_TEST_SUITE_P(
                    "ok Corect!!!\n", 0},
         // Check failed: exit 6.
         AdapterRow{"input_invalid", {of("1\n"), of("ab\n"), of("ab\n")}, kEjudge, "", "FAIL " + kInvalidInput, 6},
+        AdapterRow{"path_with_testlib_brackets", two_lines(of("ab\ncd\n")),
+                   args({"quillbridge.in", "quillbridge.out", "a\x0b" "b\x11.ok"}), "",
+                   "FAIL judge fault: the reference a(b).ok is missing or cannot be read\n", 6},
         // As testlib's ejudge build: the answer is opened whatever the count.
         AdapterRow{"answer_missing_count_zero", {of("1 0\n"), of(""), File::none()}, kEjudge, "",
                    "FAIL judge fault: the reference quillbridge.ok is missing or cannot be read\n", 6},
@@ -983,8 +1083,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The message is the verdict's only trace: lost, it is no verdict.
         AdapterRow{"stderr_full", two_lines(of("ab\ncd\n")), stderr_to(kEjudge, "/dev/full"), "", "", 6},
         AdapterRow{"version", two_lines(of("ab\ncd\n")), args({"--version"}),
-                   "checker-ejudge quillbridge-checker 1.0.0\n", "", 0},
-        AdapterRow{"help", two_lines(of("ab\ncd\n")), args({"--help"}), kEjudgeUsage, "", 0}),
+                   "checker-ejudge quillbridge-checker 1.0.0\n", "", 0}),
     by_name);
 
 // ---------------------------------------------------------------------------
@@ -1041,8 +1140,7 @@ INSTANTIATE_TEST_SUITE_P(
         // An accepted output whose message cannot be written is not accepted.
         AdapterRow{"stdout_full", two_lines(of("ab\ncd\n")), stdout_to(kHustoj, "/dev/full"), "", "", 1},
         AdapterRow{"version", two_lines(of("ab\ncd\n")), args({"--version"}),
-                   "checker-hustoj quillbridge-checker 1.0.0\n", "", 0},
-        AdapterRow{"help", two_lines(of("ab\ncd\n")), args({"--help"}), kHustojUsage, "", 0}),
+                   "checker-hustoj quillbridge-checker 1.0.0\n", "", 0}),
     by_name);
 
 // ---------------------------------------------------------------------------
@@ -1100,7 +1198,15 @@ INSTANTIATE_TEST_SUITE_P(
         AdapterRow{"score_not_a_whole_number", two_lines(of("ab\ncd\n")), lemon("2.5"), "",
                    "judge fault: the score 2.5 is not a whole number\n", 1},
         AdapterRow{"score_beyond_an_int", two_lines(of("ab\ncd\n")), lemon("2147483648"), "",
-                   "judge fault: the score 2147483648 is not a whole number\n", 1},
+                   "judge fault: the score 2147483648 does not fit an int\n", 1},
+        AdapterRow{"score_far_beyond_an_int", two_lines(of("ab\ncd\n")), lemon("99999999999999999999999"), "",
+                   "judge fault: the score 99999999999999999999999 does not fit an int\n", 1},
+        AdapterRow{"score_largest_int", two_lines(of("ab\ncd\n")), lemon("2147483647"), "", "", 0,
+                   lemon_files("Corect!!!", "2147483647")},
+        AdapterRow{"score_negative", two_lines(of("ab\ncd\n")), lemon("-1"), "",
+                   "judge fault: the score -1 is not a whole number\n", 1},
+        AdapterRow{"score_empty", two_lines(of("ab\ncd\n")), lemon(""), "",
+                   "judge fault: the score  is not a whole number\n", 1},
         AdapterRow{"score_file_cannot_be_written", two_lines(of("ab\ncd\n")), lemon("10", "nowhere/score"), "",
                    "judge fault: cannot write nowhere/score: " + kNoPath + "\n", 1,
                    {{"message", "Corect!!!"}}},
@@ -1111,8 +1217,7 @@ INSTANTIATE_TEST_SUITE_P(
         AdapterRow{"too_few_arguments", two_lines(of("ab\ncd\n")),
                    args({"quillbridge.in", "quillbridge.out", "quillbridge.ok", "10", "score"}), "", kLemonUsage, 1},
         AdapterRow{"version", two_lines(of("ab\ncd\n")), args({"--version"}),
-                   "checker-lemon quillbridge-checker 1.0.0\n", "", 0},
-        AdapterRow{"help", two_lines(of("ab\ncd\n")), args({"--help"}), kLemonUsage, "", 0}),
+                   "checker-lemon quillbridge-checker 1.0.0\n", "", 0}),
     by_name);
 
 // ---------------------------------------------------------------------------
@@ -1161,9 +1266,91 @@ INSTANTIATE_TEST_SUITE_P(
         // The message goes first: when it fails, there is no score either.
         AdapterRow{"stderr_full", two_lines(of("ab\ncd\n")), stderr_to({}, "/dev/full"), "", "", 1},
         AdapterRow{"version", two_lines(of("ab\ncd\n")), args({"--version"}),
-                   "checker-syzoj quillbridge-checker 1.0.0\n", "", 0},
-        AdapterRow{"help", two_lines(of("ab\ncd\n")), args({"--help"}),
-                   "usage: checker-syzoj, run in the directory of input, user_out and answer\n", "", 0}),
+                   "checker-syzoj quillbridge-checker 1.0.0\n", "", 0}),
+    by_name);
+
+// ---------------------------------------------------------------------------
+// --help, for every adapter: the usage line, its protocol and its exit
+// statuses, the same ones as its man page gives.
+
+struct HelpRow {
+    const char* name;
+    const char* program;
+    const char* page;  // its man page, in man/
+    std::string stdout_bytes;
+};
+
+void PrintTo(const HelpRow& row, std::ostream* os) { *os << row.name; }
+
+// The whole numbers that stand alone in `text` ("42 accepted, 43 ..."),
+// each once, in order.
+std::vector<std::string> numbers_in(const std::string& text)
+{
+    const auto digit = [&text](size_t at) { return at < text.size() && text[at] >= '0' && text[at] <= '9'; };
+    const auto word = [&text](size_t at) { return std::isalnum(static_cast<unsigned char>(text[at])) != 0; };
+    std::vector<std::string> found;
+    for (size_t i = 0; i < text.size();) {
+        if (!digit(i)) {
+            ++i;
+            continue;
+        }
+        size_t end = i;
+        while (digit(end))
+            ++end;
+        if ((i == 0 || !word(i - 1)) && (end == text.size() || !word(end)))
+            found.push_back(text.substr(i, end - i));
+        i = end;
+    }
+    std::sort(found.begin(), found.end());
+    found.erase(std::unique(found.begin(), found.end()), found.end());
+    return found;
+}
+
+// The exit statuses that a man page's EXIT STATUS section names.
+std::vector<std::string> man_page_statuses(const std::string& page)
+{
+    const std::string text = harness::read_file(std::string(MAN_DIR) + "/" + page);
+    const size_t from = text.find(".SH EXIT STATUS\n");
+    if (from == std::string::npos)
+        return {};
+    const size_t to = text.find("\n.SH ", from + 1);
+    return numbers_in(text.substr(from, to == std::string::npos ? std::string::npos : to - from));
+}
+
+class Help : public ::testing::TestWithParam<HelpRow> {};
+
+TEST_P(Help, GivesTheProtocolAndTheExitStatusesOfTheManPage)
+{
+    const HelpRow& row = GetParam();
+    harness::TempDir dir;
+    const harness::Result r = harness::run(row.program, dir.path(), {"--help"});
+    EXPECT_EQ(r.out, row.stdout_bytes);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0);
+    const size_t exit = r.out.find("\nExit status: ");
+    ASSERT_NE(exit, std::string::npos) << r.out;
+    const std::vector<std::string> page = man_page_statuses(row.page);
+    EXPECT_FALSE(page.empty()) << row.page << " names no exit status";
+    EXPECT_EQ(numbers_in(r.out.substr(exit)), page) << "the exit statuses of --help and of " << row.page;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, Help,
+    ::testing::Values(
+        HelpRow{"cms", CHECKER_CMS, "checker-cms.1", kCmsUsage + kCmsHelp},
+        HelpRow{"kilonova", CHECKER_KILONOVA, "checker-kilonova.1", kKilonovaUsage + kKilonovaHelp},
+        HelpRow{"kattis", CHECKER_KATTIS, "checker-kattis.1",
+                "usage: checker-kattis INPUT JUDGE_ANSWER FEEDBACK_DIR [ARGS...] < TEAM_OUTPUT\n" + kKattisHelp},
+        HelpRow{"testlib", CHECKER_TESTLIB, "checker-testlib.1", kTestlibUsage + kTestlibHelp},
+        HelpRow{"infoarena", CHECKER_INFOARENA, "checker-infoarena.1",
+                "usage: checker-infoarena, run in the test's directory (quillbridge.in, quillbridge.out, "
+                "quillbridge.ok)\n" +
+                    kInfoarenaHelp},
+        HelpRow{"ejudge", CHECKER_EJUDGE, "checker-ejudge.1", kEjudgeUsage + kEjudgeHelp},
+        HelpRow{"hustoj", CHECKER_HUSTOJ, "checker-hustoj.1", kHustojUsage + kHustojHelp},
+        HelpRow{"lemon", CHECKER_LEMON, "checker-lemon.1", kLemonUsage + kLemonHelp},
+        HelpRow{"syzoj", CHECKER_SYZOJ, "checker-syzoj.1",
+                "usage: checker-syzoj, run in the directory of input, user_out and answer\n" + kSyzojHelp}),
     by_name);
 
 }  // namespace

@@ -266,8 +266,10 @@ const char* posix_only(const Test& test, const Options& run, const std::vector<s
     if (run.dir_mode >= 0)
         return "Unix file modes, and a run as another user, exist only on POSIX";
     for (const std::string& a : run.args)
-        if (a.find_first_of("<>\"|?*") != std::string::npos)
-            return "a file name with a character that Windows does not allow in one (<>\"|?*)";
+        for (const char c : a)
+            if ((c != '\0' && std::strchr("<>\"|?*", c) != nullptr) || (c > 0 && c < 0x20))
+                return "a file name with a character that Windows does not allow in one (<>\"|?* or a control "
+                       "byte)";
     for (const auto& entry : files_of(test)) {
         switch (entry.second->kind) {
         case File::fifo: return "a FIFO exists only on POSIX";
@@ -306,8 +308,23 @@ static bool runner_failed(const std::string& exe, const Options& options, const 
 
 static Result run_once(const std::string& exe, const std::string& dir, const Options& options);
 
-Result run(const std::string& exe, const std::string& dir, const Options& options)
+// The single-file tests' programs are those compiled from the single files
+// into CHECKER_SINGLE_BIN_DIR. With CHECKER_SINGLE_BUILD set, a directory
+// holding the same programs as one compiler, standard and optimisation
+// level built them, a table runs on those instead: the rows that the tests
+// run through every such build.
+static std::string under_test(const std::string& exe)
 {
+    const char* build = std::getenv("CHECKER_SINGLE_BUILD");
+    const std::string single = std::string(CHECKER_SINGLE_BIN_DIR) + "/";
+    if (build == nullptr || *build == '\0' || exe.compare(0, single.size(), single) != 0)
+        return exe;
+    return std::string(build) + "/" + exe.substr(single.size());
+}
+
+Result run(const std::string& exe_given, const std::string& dir, const Options& options)
+{
+    const std::string exe = under_test(exe_given);
     Result r = run_once(exe, dir, options);
     for (int again = 0; again < 2 && runner_failed(exe, options, r); ++again) {
         std::fprintf(stderr, "harness: %s failed under %s (status %d, stderr \"%s\"); running it again\n",

@@ -137,8 +137,8 @@ struct Options {
 // Why a run cannot be staged for a Windows program, or null if it can.
 // FIFOs, Unix symbolic links (Wine follows them, so the rule for a Windows
 // link, a reparse point, is not what they would show), resource limits,
-// non-blocking pipes and file names with <>"|?* exist only on the POSIX
-// side. `more` are files laid out besides the test's.
+// non-blocking pipes and file names with <>"|?* or a control byte exist
+// only on the POSIX side. `more` are files laid out besides the test's.
 const char* posix_only(const Test& test, const Options& run, const std::vector<std::pair<std::string, File>>& more = {});
 
 // Whether the programs under test are Windows programs (run through the

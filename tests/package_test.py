@@ -5,13 +5,17 @@ machine), and the unpacked programs grade the sample test.
 
     package_test.py --cpack CPACK --config CPackConfig.cmake --dpkg-deb DPKG_DEB
                     --version VERSION --arch ARCH --examples DIR --docs DIR --tools DIR [--static]
-                    [--lintian LINTIAN]
+                    [--lintian LINTIAN] [--cmake CMAKE]
+
+With --cmake, the build is also installed under a prefix of its own (cmake
+--install --prefix), whose man pages must name the paths under it.
 
 Where lintian is given, the package must pass `lintian --pedantic` with no
 error and no warning: only the overrides it carries, each with its reason.
 """
 
 import argparse
+import gzip
 import os
 import re
 import shutil
@@ -94,6 +98,25 @@ def grade(program, example, scratch, want):
     return test
 
 
+def man_pages_name_their_prefix(root, prefix, where):
+    """Every path that a man page installed under `prefix` (found under
+    `root`, where the package was unpacked) names is a file installed there,
+    none is under another prefix, and no placeholder is left."""
+    pages = os.path.join(root + prefix, "share", "man", "man1")
+    named = 0
+    for page in sorted(os.listdir(pages)):
+        with gzip.open(os.path.join(pages, page), "rt") as f:
+            text = f.read()
+        left = re.findall(r"@[A-Z_]+@", text)
+        check(not left, f"{where}: {page} still holds {left}")
+        for path in re.findall(r"(?<![\w.])/(?:usr|home|tmp|opt)/[^\s,]+", text):
+            inside = path.startswith(prefix + "/")
+            check(inside, f"{where}: {page} names {path}, which is not under {prefix}")
+            check(not inside or os.path.isfile(root + path), f"{where}: {page} names {path}, which is not installed")
+            named += 1
+    check(named > 0, f"{where}: no man page names an installed path")
+
+
 def lint(lintian, deb, static):
     """No error and no warning (pedantic, info and experimental tags shown
     too); a static build's one override used, a dynamic build's none."""
@@ -124,6 +147,7 @@ def main():
     parser.add_argument("--tools", required=True)
     parser.add_argument("--static", action="store_true")
     parser.add_argument("--lintian")
+    parser.add_argument("--cmake")
     args = parser.parse_args()
 
     with tempfile.TemporaryDirectory(prefix="package-test-") as tmp:
@@ -180,6 +204,12 @@ def main():
         root = os.path.join(tmp, "root")
         unpacked = run([args.dpkg_deb, "-x", deb, root])
         check(unpacked.returncode == 0, f"dpkg-deb -x failed: {unpacked.stderr.decode()}")
+        man_pages_name_their_prefix(root, "/usr", "the package")
+        if args.cmake:
+            prefix = os.path.join(tmp, "prefix")
+            r = run([args.cmake, "--install", os.path.dirname(os.path.abspath(args.config)), "--prefix", prefix])
+            if check(r.returncode == 0, f"cmake --install --prefix {prefix}: {r.stderr.decode()}"):
+                man_pages_name_their_prefix("", prefix, "cmake --install --prefix")
         bin_dir = os.path.join(root, "usr", "bin")
         checker = os.path.join(bin_dir, "quillbridge-checker")
         scratch = os.path.join(tmp, "tests")

@@ -60,9 +60,15 @@ TEST_F(ReadError, FaultTextNamesTheFileAndTheCause)
     put(s->out, "out", "ab\n");
     put(s->ok, "ok", "ab\n", true);
     const Outcome o = grade();
-    char line[512];
-    const size_t n = fault_text(o, "quillbridge.ok", line, sizeof line);
-    EXPECT_EQ(std::string(line, n), std::string("checker fault: cannot read quillbridge.ok: ") + std::strerror(EBADF) + "\n");
+    // A name of any length, and the cause after it, whole: the text once
+    // went through a buffer of 512 bytes.
+    for (const std::string& name : {std::string("quillbridge.ok"), std::string(2000, 'n') + "/quillbridge.ok"}) {
+        char cause[256];
+        std::string line;
+        for (const char* part : fault_text(o, name.c_str(), cause).part)
+            line += part;
+        EXPECT_EQ(line, "checker fault: cannot read " + name + ": " + std::strerror(EBADF));
+    }
 }
 
 TEST_F(ReadError, SetsBadAndFailedOnTheStream)
