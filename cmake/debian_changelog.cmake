@@ -4,15 +4,18 @@
 #   -DIN=CHANGELOG.md -DOUT=changelog.gz -DPACKAGE=NAME -DMAINTAINER="Name <address>" -DGZIP=gzip
 #
 # Each "## VERSION (YYYY-MM-DD)" section is an entry; its paragraphs and
-# bullets are the entry's items, its date the trailer's.
+# bullets are the entry's items, its date the trailer's. A second release
+# on one day gives its time too, "(YYYY-MM-DD HH:MM UTC)": Debian wants
+# every entry newer than the one below it.
 file(STRINGS "${IN}" lines ENCODING UTF-8)
 set(text "")
 set(entry "")
 set(trailer "")
 set(in_item OFF)
 
-# "Sun, 20 Dec 2026 00:00:00 +0000" from 2026-12-20 (Zeller's congruence).
-function(rfc2822 var date)
+# "Sun, 20 Dec 2026 00:00:00 +0000" from 2026-12-20 and the time of day,
+# HH:MM (Zeller's congruence).
+function(rfc2822 var date time)
   string(REGEX MATCH "^([0-9][0-9][0-9][0-9])-([0-9][0-9])-([0-9][0-9])$" ok "${date}")
   if(NOT ok)
     message(FATAL_ERROR "${IN}: the date ${date} is not YYYY-MM-DD")
@@ -32,7 +35,7 @@ function(rfc2822 var date)
   math(EXPR h "(${d} + (13 * (${m} + 1)) / 5 + ${k} + ${k} / 4 + ${j} / 4 + 5 * ${j}) % 7")
   set(days Sat Sun Mon Tue Wed Thu Fri)
   list(GET days ${h} day)
-  set(${var} "${day}, ${CMAKE_MATCH_3} ${month} ${CMAKE_MATCH_1} 00:00:00 +0000" PARENT_SCOPE)
+  set(${var} "${day}, ${CMAKE_MATCH_3} ${month} ${CMAKE_MATCH_1} ${time}:00 +0000" PARENT_SCOPE)
 endfunction()
 
 macro(end_entry)
@@ -43,10 +46,14 @@ macro(end_entry)
 endmacro()
 
 foreach(line IN LISTS lines)
-  if(line MATCHES "^## ([^ ]+) \\(([0-9-]+)\\)$")
+  if(line MATCHES "^## ([^ ]+) \\(([0-9-]+)( ([0-2][0-9]:[0-5][0-9]) UTC)?\\)$")
     end_entry()
     set(version "${CMAKE_MATCH_1}")
-    rfc2822(trailer "${CMAKE_MATCH_2}")
+    set(time "${CMAKE_MATCH_4}")
+    if(time STREQUAL "")
+      set(time "00:00")
+    endif()
+    rfc2822(trailer "${CMAKE_MATCH_2}" "${time}")
     set(entry "${PACKAGE} (${version}) unstable; urgency=medium\n\n")
     set(in_item OFF)
   elseif(NOT entry)

@@ -3,7 +3,7 @@
 #
 #   cmake -DNAME=checker -DOUTPUT=build/single/checker.cpp \
 #         -DLIBRARY_SOURCES="a.cpp|b.cpp|..." -DSOURCES="main.cpp|..." \
-#         -DINCLUDE_DIRS="dir|dir" -DROOT=source-dir -DVERSION=1.0.0 \
+#         -DINCLUDE_DIRS="dir|dir" -DROOT=source-dir -DVERSION=1.1.0 \
 #         -P make_single_file.cmake
 #
 # SOURCES are the executable's own files, LIBRARY_SOURCES those of the

@@ -376,7 +376,7 @@ INSTANTIATE_TEST_SUITE_P(
         // A closed standard output stays one that writes fail on.
         AdapterRow{"stdout_closed", two_lines(of("ab\ncd\n")), stdout_to(kCms, harness::kClosed), "", "Corect!!!\n",
                    1},
-        AdapterRow{"version", two_lines(of("ab\ncd\n")), args({"--version"}), "checker-cms quillbridge-checker 1.0.0\n",
+        AdapterRow{"version", two_lines(of("ab\ncd\n")), args({"--version"}), "checker-cms quillbridge-checker " CHECKER_VERSION "\n",
                    "", 0}),
     by_name);
 
@@ -460,7 +460,7 @@ INSTANTIATE_TEST_SUITE_P(
                    1},
         AdapterRow{"stderr_full", two_lines(of("ab\ncX\n")), stderr_to(kKilonova, "/dev/full"), "", "", 1},
         AdapterRow{"version", two_lines(of("ab\ncd\n")), args({"--version"}),
-                   "checker-kilonova quillbridge-checker 1.0.0\n", "", 0}),
+                   "checker-kilonova quillbridge-checker " CHECKER_VERSION "\n", "", 0}),
     by_name);
 // ---------------------------------------------------------------------------
 // Kattis / DOMjudge: INPUT JUDGE_ANSWER FEEDBACK_DIR [ARGS...] < TEAM_OUTPUT;
@@ -619,7 +619,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {{"試験/judgemessage.txt", "10 Corect!!!\n"}, {"試験/teammessage.txt", "Corect!!!\n"}},
                    {{"試験", File::dir()}}},
         AdapterRow{"version", two_lines(of("ab\ncd\n")), args({"--version"}),
-                   "checker-kattis quillbridge-checker 1.0.0\n", "", 0}),
+                   "checker-kattis quillbridge-checker " CHECKER_VERSION "\n", "", 0}),
     by_name);
 
 // The example problem package's tests, by their input files.
@@ -893,7 +893,7 @@ INSTANTIATE_TEST_SUITE_P(
         AdapterRow{"output_unreadable", two_lines(of("ab\ncd\n").with_mode(0)), dir_mode(kTestlib, 0755), "",
                    "FAIL checker fault: cannot read quillbridge.out: Permission denied\n", 3},
         AdapterRow{"version", two_lines(of("ab\ncd\n")), args({"--version"}),
-                   "checker-testlib quillbridge-checker 1.0.0\n", "", 0}),
+                   "checker-testlib quillbridge-checker " CHECKER_VERSION "\n", "", 0}),
     by_name);
 
 // ---------------------------------------------------------------------------
@@ -940,7 +940,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The message goes first: when it fails, there are no points either.
         AdapterRow{"stderr_full", two_lines(of("ab\ncd\n")), stderr_to({}, "/dev/full"), "", "", 1},
         AdapterRow{"version", two_lines(of("ab\ncd\n")), args({"--version"}),
-                   "checker-infoarena quillbridge-checker 1.0.0\n", "", 0}),
+                   "checker-infoarena quillbridge-checker " CHECKER_VERSION "\n", "", 0}),
     by_name);
 
 // ---------------------------------------------------------------------------
@@ -980,14 +980,14 @@ INSTANTIATE_TEST_SUITE_P(
     Rows, InstalledName,
     ::testing::Values(
         NamedRow{"cms_version", CHECKER_CMS, "quillbridge-checker-cms", {"--version"},
-                 "quillbridge-checker-cms quillbridge-checker 1.0.0\n", "", 0},
+                 "quillbridge-checker-cms quillbridge-checker " CHECKER_VERSION "\n", "", 0},
         NamedRow{"cms_help", CHECKER_CMS, "quillbridge-checker-cms", {"--help"},
                  "usage: quillbridge-checker-cms INPUT CORRECT_OUTPUT CONTESTANT_OUTPUT [batch|outputonly]\n" + kCmsHelp,
                  "", 0},
         NamedRow{"cms_too_few_arguments", CHECKER_CMS, "quillbridge-checker-cms", {"quillbridge.in"}, "",
                  "usage: quillbridge-checker-cms INPUT CORRECT_OUTPUT CONTESTANT_OUTPUT [batch|outputonly]\n", 1},
         NamedRow{"kilonova_version", CHECKER_KILONOVA, "quillbridge-checker-kilonova", {"--version"},
-                 "quillbridge-checker-kilonova quillbridge-checker 1.0.0\n", "", 0},
+                 "quillbridge-checker-kilonova quillbridge-checker " CHECKER_VERSION "\n", "", 0},
         // A name of the grader's own choosing, as a grader that compiles the
         // single file gives it.
         NamedRow{"kattis_as_validator", CHECKER_KATTIS, "validator", {"--help"},
@@ -996,7 +996,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {"quillbridge.in", "quillbridge.ok"}, "",
                  "usage: quillbridge-checker-kattis INPUT JUDGE_ANSWER FEEDBACK_DIR [ARGS...] < TEAM_OUTPUT\n", 1},
         NamedRow{"testlib_version", CHECKER_TESTLIB, "quillbridge-checker-testlib", {"--version"},
-                 "quillbridge-checker-testlib quillbridge-checker 1.0.0\n", "", 0},
+                 "quillbridge-checker-testlib quillbridge-checker " CHECKER_VERSION "\n", "", 0},
         NamedRow{"testlib_too_few_arguments", CHECKER_TESTLIB, "quillbridge-checker-testlib", {"a", "b"}, "",
                  "usage: quillbridge-checker-testlib [--testset NAME] [--group NAME] INPUT OUTPUT ANSWER [RESULT_FILE "
                  "[-appes]]\n",
@@ -1010,12 +1010,12 @@ INSTANTIATE_TEST_SUITE_P(
                  "usage: quillbridge-checker-ejudge [--testset NAME] [--group NAME] INPUT OUTPUT ANSWER [ARGS...]\n",
                  6},
         NamedRow{"hustoj_version", CHECKER_HUSTOJ, "quillbridge-checker-hustoj", {"--version"},
-                 "quillbridge-checker-hustoj quillbridge-checker 1.0.0\n", "", 0},
+                 "quillbridge-checker-hustoj quillbridge-checker " CHECKER_VERSION "\n", "", 0},
         NamedRow{"lemon_help", CHECKER_LEMON, "quillbridge-checker-lemon", {"--help"},
                  "usage: quillbridge-checker-lemon INPUT OUTPUT ANSWER SCORE SCORE_FILE MESSAGE_FILE\n" + kLemonHelp,
                  "", 0},
         NamedRow{"syzoj_version", CHECKER_SYZOJ, "quillbridge-checker-syzoj", {"--version"},
-                 "quillbridge-checker-syzoj quillbridge-checker 1.0.0\n", "", 0}),
+                 "quillbridge-checker-syzoj quillbridge-checker " CHECKER_VERSION "\n", "", 0}),
     [](const auto& row) { return std::string(row.param.name); });
 
 // ---------------------------------------------------------------------------
@@ -1083,7 +1083,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The message is the verdict's only trace: lost, it is no verdict.
         AdapterRow{"stderr_full", two_lines(of("ab\ncd\n")), stderr_to(kEjudge, "/dev/full"), "", "", 6},
         AdapterRow{"version", two_lines(of("ab\ncd\n")), args({"--version"}),
-                   "checker-ejudge quillbridge-checker 1.0.0\n", "", 0}),
+                   "checker-ejudge quillbridge-checker " CHECKER_VERSION "\n", "", 0}),
     by_name);
 
 // ---------------------------------------------------------------------------
@@ -1140,7 +1140,7 @@ INSTANTIATE_TEST_SUITE_P(
         // An accepted output whose message cannot be written is not accepted.
         AdapterRow{"stdout_full", two_lines(of("ab\ncd\n")), stdout_to(kHustoj, "/dev/full"), "", "", 1},
         AdapterRow{"version", two_lines(of("ab\ncd\n")), args({"--version"}),
-                   "checker-hustoj quillbridge-checker 1.0.0\n", "", 0}),
+                   "checker-hustoj quillbridge-checker " CHECKER_VERSION "\n", "", 0}),
     by_name);
 
 // ---------------------------------------------------------------------------
@@ -1217,7 +1217,7 @@ INSTANTIATE_TEST_SUITE_P(
         AdapterRow{"too_few_arguments", two_lines(of("ab\ncd\n")),
                    args({"quillbridge.in", "quillbridge.out", "quillbridge.ok", "10", "score"}), "", kLemonUsage, 1},
         AdapterRow{"version", two_lines(of("ab\ncd\n")), args({"--version"}),
-                   "checker-lemon quillbridge-checker 1.0.0\n", "", 0}),
+                   "checker-lemon quillbridge-checker " CHECKER_VERSION "\n", "", 0}),
     by_name);
 
 // ---------------------------------------------------------------------------
@@ -1266,7 +1266,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The message goes first: when it fails, there is no score either.
         AdapterRow{"stderr_full", two_lines(of("ab\ncd\n")), stderr_to({}, "/dev/full"), "", "", 1},
         AdapterRow{"version", two_lines(of("ab\ncd\n")), args({"--version"}),
-                   "checker-syzoj quillbridge-checker 1.0.0\n", "", 0}),
+                   "checker-syzoj quillbridge-checker " CHECKER_VERSION "\n", "", 0}),
     by_name);
 
 // ---------------------------------------------------------------------------
