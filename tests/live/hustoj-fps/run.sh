@@ -3,22 +3,7 @@
 # FPS file export writes. Usage: run.sh HUSTOJ_CHECKOUT [BUILD_DIR]
 set -euo pipefail
 hustoj=$(realpath "$1")
-here=$(cd "$(dirname "$0")" && pwd)
-top=$(cd "$here/../../.." && pwd)
-build=$(realpath "${2:-$top/build}")
-scratch=$(mktemp -d)
-# What the grader stored is the source's bytes, test by test.
-compare() { # stored_dir in_ext ans_ext test_dir...
-    local dir=$1 ie=$2 ae=$3 n=0; shift 3
-    for t in "$@"; do
-        n=$((n + 1)); nn=$(printf %02d $n)
-        if cmp -s "$dir/$nn$ie" "$set/$t/quillbridge.in" && cmp -s "$dir/$nn$ae" "$set/$t/quillbridge.ok"; then
-            echo "stored $nn: the bytes of $t"
-        else
-            echo "stored $nn: NOT the bytes of $t"; exit 1
-        fi
-    done
-}
+source "$(dirname "$0")/../import_common.sh"
 echo "scratch: $scratch"
 
 # The web side, with the database stubbed (db_stub.inc.php).

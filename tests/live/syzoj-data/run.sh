@@ -3,23 +3,7 @@
 # Usage: run.sh JUDGE_V3_CHECKOUT [BUILD_DIR]
 set -euo pipefail
 judge=$(realpath "$1")
-here=$(cd "$(dirname "$0")" && pwd)
-top=$(cd "$here/../../.." && pwd)
-build=$(realpath "${2:-$top/build}")
-scratch=$(mktemp -d)
-# What the grader stored is the source's bytes, test by test.
-compare() { # stored_dir in_ext ans_ext test_dir...
-    local dir=$1 ie=$2 ae=$3 n=0; shift 3
-    for t in "$@"; do
-        n=$((n + 1)); nn=$(printf %02d $n)
-        if cmp -s "$dir/$nn$ie" "$set/$t/quillbridge.in" && cmp -s "$dir/$nn$ae" "$set/$t/quillbridge.ok"; then
-            echo "stored $nn: the bytes of $t"
-        else
-            echo "stored $nn: NOT the bytes of $t"; exit 1
-        fi
-    done
-}
-set=$top/tests/fixtures/export/set
+source "$(dirname "$0")/../import_common.sh"
 echo "scratch: $scratch"
 # judge-v3's own dependencies that the read and the call need, and
 # TypeScript to turn its sources into JavaScript (one file at a time: the
