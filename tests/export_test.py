@@ -416,7 +416,8 @@ REFUSAL_ROWS = [
     # Polygon makes its own packages: export reads them and does not write one.
     ("unknown_format", {}, ["--to", "polygon", "set"], 2, "export: error: argument --to: invalid choice", [], ""),
     ("no_tests", {"empty/": b""}, ["--to", "legacy", "--output", "out", "empty"], 2,
-     "export: no test directory (one holding quillbridge.in), package or task folder found\n", ["empty"], ""),
+     "export: empty: no test directory (one holding quillbridge.in), package or task folder found in it\n",
+     ["empty"], ""),
 ]
 
 
@@ -593,6 +594,20 @@ CASES = [
          args=["x"], out="2 tests checked, 2 pass, 0 faulty\n", status=0),
     dict(name="a_folder_that_cannot_be_listed", lay={**legacy("x/ok"), **legacy("x/locked")}, locked="x/locked",
          args=["x"], out="", status=2, err="check-tests: x/locked: cannot list the folder: Permission denied\n"),
+    dict(name="a_link_to_nothing", lay={**legacy("x/t"), "x/gone": Link("../nowhere")}, args=["x"],
+         out="1 test checked, 1 pass, 0 faulty\n", status=0,
+         err="check-tests: warning: x/gone: a symbolic link to nothing, skipped\n"),
+    dict(name="a_path_without_tests_beside_one_with", lay={**legacy("t"), "empty/": b""}, args=["t", "empty"],
+         out="", status=2,
+         err="check-tests: empty: no test directory (one holding quillbridge.in), package or task folder found "
+             "in it\n"),
+    dict(name="a_negative_count", lay=legacy("t", b"1 -1\n"), args=["t"], out="1 test checked, 1 pass, 0 faulty\n",
+         status=0, err=ZERO_COUNT.replace("count is 0", "count is -1").format(prog="check-tests", name="t")),
+    dict(name="a_checker_that_prints_nothing", lay=legacy("t"), args=["--checker", "/bin/true", "t"], out="",
+         status=2, err=re.compile(r"^check-tests: /\S*true: printed no verdict on t\n$")),
+    dict(name="a_checker_that_is_no_program", lay=legacy("t"), args=["--checker", "t/quillbridge.in", "t"], out="",
+         status=2, err=re.compile(r"^check-tests: /\S*/t/quillbridge\.in: not an executable file, so not the "
+                                  r"checker\n$")),
     dict(name="tests_below_a_test", lay={**legacy("x"), **legacy("x/sub", BAD)}, args=["x"],
          out=f"x/sub: {BAD_INPUT}\n2 tests checked, 1 pass, 1 faulty\n", status=1),
     dict(name="legacy_tests_beside_data_sample",

@@ -25,7 +25,8 @@ the build's checker, an installed one the installed checker), unless
 --checker names another.
 
 Prints one line per faulty test (its path, then the verdict and the cause)
-and a summary line; warnings (a test whose count is 0) on standard error.
+and a summary line; warnings (a test whose count is 0 or less, a link to
+nothing) on standard error.
 Exit status: 0 when every test passes, 1 when any is faulty, 2 on a usage
 error, when no test is found, or on an error (one line naming the path and
 the cause).

@@ -81,8 +81,10 @@ def print_version():
 
 def checked_checker(path):
     checker = os.path.realpath(path)
-    if not os.access(checker, os.X_OK):
+    if not os.path.exists(checker):
         raise Refused(f"no checker at {checker}: build it first")
+    if not os.path.isfile(checker) or not os.access(checker, os.X_OK):
+        raise Refused(f"{checker}: not an executable file, so not the checker")
     return checker
 
 

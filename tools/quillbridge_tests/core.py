@@ -309,6 +309,10 @@ class FileTree:
         for e in entries:
             try:
                 kind = "dir" if e.is_dir() else "file" if e.is_file() else "other"
+                # A test folder whose link was left dangling is a test lost:
+                # the setter must hear of it.
+                if kind == "other" and e.is_symlink() and not os.path.exists(e.path):
+                    note(f"warning: {e.path}: a symbolic link to nothing, skipped")
             except OSError:
                 kind = "other"
             found.append((e.name, kind))

@@ -3,6 +3,7 @@ scratch copy: a test that does not give "10 Corect!!!" can never give a
 correct solution its points."""
 
 import os
+import signal
 import subprocess
 
 from .core import IN, OK, OUT, FileSource, Refused, counted, note, reason, say
@@ -107,9 +108,22 @@ def self_grade(checker, test, scratch):
         raise Refused(f"{checker}: no verdict on {test.name} in 60 seconds")
     except OSError as e:
         raise Refused(f"{checker}: cannot run it: {reason(e)}")
+    if run.returncode < 0:
+        raise Refused(f"{checker} failed on {test.name} (killed by signal {-run.returncode}, "
+                      f"{signal_name(-run.returncode)})")
     if run.returncode != 0:
         raise Refused(f"{checker} failed on {test.name} (exit {run.returncode})")
+    # Nothing at all is no verdict of a test: the program is not the checker.
+    if not run.stdout:
+        raise Refused(f"{checker}: printed no verdict on {test.name}")
     return run.stdout.decode("utf-8", "replace")
+
+
+def signal_name(number):
+    try:
+        return signal.Signals(number).name
+    except ValueError:
+        return "an unknown signal"
 
 
 def count_of(test):
@@ -128,11 +142,12 @@ def self_check(checker, tests, scratch):
             say(f"{test.name}: {test.missing}")
         else:
             verdict = self_grade(checker, test, scratch)
+            count = count_of(test)
             if verdict != CORRECT:
                 faulty += 1
                 say(f"{test.name}: {verdict}: {cause(test)}")
-            elif count_of(test) == 0:
-                note(f"warning: {test.name}: its count is 0, so it accepts any output, an empty one too "
+            elif count is not None and count <= 0:
+                note(f"warning: {test.name}: its count is {count}, so it accepts any output, an empty one too "
                      "(and in a CMS task that reads standard output, a program that writes nothing)")
         if progress and (done % 100 == 0 or done == len(tests)):
             note(f"{done}/{len(tests)} checked")
