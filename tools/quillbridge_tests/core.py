@@ -115,13 +115,14 @@ class Source:
     def basename(self):
         return self.name.replace(":", "/").rsplit("/", 1)[-1]
 
-    def read(self):
-        """Its bytes, or None if it is not a readable regular file."""
+    def read(self, limit=-1):
+        """Its bytes (the first `limit` of them, where given), or None if it
+        is not a readable regular file."""
         if not self.regular():
             return None
         try:
             with self.open() as f:
-                return f.read()
+                return f.read(limit)
         except (Refused,) + READ_ERRORS:
             return None
 

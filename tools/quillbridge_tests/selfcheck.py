@@ -3,23 +3,54 @@ scratch copy: a test that does not give "10 Corect!!!" can never give a
 correct solution its points."""
 
 import os
+import shutil
 import signal
 import subprocess
 
-from .core import IN, OK, OUT, FileSource, Refused, counted, note, reason, say
+from .core import IN, OK, OUT, READ_ERRORS, FileSource, Refused, counted, note, reason, say
 
 CORRECT = "10 Corect!!!"
 MAX_LINE = 99
 PROGRESS_FROM = 50  # tests; smaller sets need no progress report
 
 
-def text_lines(raw):
-    """The file's lines as the checker's text-mode reader sees them."""
-    text = raw.replace(b"\r\n", b"\n")
-    lines = text.split(b"\n")
-    if lines and lines[-1] == b"":
-        lines.pop()
-    return lines
+# How much of an input is read for its two integers: a test is read in
+# pieces, never whole, and no input a setter writes puts them further in.
+INTEGERS_WITHIN = 1 << 20
+
+
+def reference_shape(source, count):
+    """How many lines the reference has, counted up to `count`, and the
+    first of those (its number, its length) longer than the checker
+    compares, as its text-mode reader sees them (CR LF is LF); read in
+    pieces. None if it cannot be read."""
+    lines, length, last, long = 0, 0, b"", None
+    try:
+        with source.open() as f:
+            while lines < count:
+                piece = f.read(1 << 20)
+                if not piece:
+                    if length:  # a last line without its LF
+                        lines += 1
+                        if length > MAX_LINE:
+                            long = long or (lines, length)
+                    break
+                *ended, rest = piece.split(b"\n")
+                for part in ended:
+                    if part:
+                        last = part[-1:]
+                    n = length + len(part) - (last == b"\r")
+                    lines += 1
+                    if n > MAX_LINE:
+                        long = long or (lines, n)
+                    length, last = 0, b""
+                    if lines >= count:
+                        break
+                if rest:
+                    length, last = length + len(rest), rest[-1:]
+    except (Refused,) + READ_ERRORS:
+        return None
+    return min(lines, count), long
 
 
 def leading_integers(raw):
@@ -46,23 +77,22 @@ def leading_integers(raw):
 def cause(test):
     """Why the reference fails against itself, in a problem setter's words."""
     in_name = test.inp.basename()
-    raw_in = test.inp.read()
+    raw_in = test.inp.read(INTEGERS_WITHIN)
     if raw_in is None:
         return f"{in_name} is not a readable regular file"
     numbers = leading_integers(raw_in)
     if numbers is None:
         return f"{in_name} does not begin with two integers in the 32-bit range"
     count = numbers[1]
-    raw_ok = test.ref.read()
-    if raw_ok is None:
+    shape = reference_shape(test.ref, count) if test.ref.regular() else None
+    if shape is None:
         return f"the reference {test.ref.basename()} is missing or not a readable regular file"
-    lines = text_lines(raw_ok)
-    for number, line in enumerate(lines[:count], start=1):
-        if len(line) > MAX_LINE:
-            return (f"line {number} of the reference has {len(line)} characters; "
-                    f"at most {MAX_LINE} can be compared")
-    if len(lines) < count:
-        return f"the reference has {counted(len(lines), 'line')}, the count in {in_name} is {count}"
+    lines, long = shape
+    if long:
+        return (f"line {long[0]} of the reference has {long[1]} characters; "
+                f"at most {MAX_LINE} can be compared")
+    if lines < count:
+        return f"the reference has {counted(lines, 'line')}, the count in {in_name} is {count}"
     return "see checker-explain in a copy of the test"
 
 
@@ -96,7 +126,7 @@ def self_grade(checker, test, scratch):
         if copy(test.ref, path):
             path = os.path.join(scratch, OUT)
             with open(os.path.join(scratch, OK), "rb") as f, open(path, "wb") as g:
-                g.write(f.read())
+                shutil.copyfileobj(f, g, 1 << 20)
         else:
             path = os.path.join(scratch, OUT)
             open(path, "wb").close()
@@ -127,7 +157,7 @@ def signal_name(number):
 
 
 def count_of(test):
-    raw = test.inp.read()
+    raw = test.inp.read(INTEGERS_WITHIN)
     numbers = leading_integers(raw) if raw is not None else None
     return numbers[1] if numbers else None
 
