@@ -143,7 +143,8 @@ def write(package, tests, options):
         '<generator name="quillbridge-export"/>\n',
         "<item>\n",
         f"<title>{TASK.capitalize()}</title>\n",
-        f'<time_limit unit="s">{options.time_limit:g}</time_limit>\n',
+        # HUSTOJ keeps the limit to the millisecond: to it, not to 6 digits.
+        f'<time_limit unit="s">{options.time_limit:.3f}'.rstrip("0").rstrip(".") + "</time_limit>\n",
         f'<memory_limit unit="mb">{options.memory_limit}</memory_limit>\n',
         "<description></description>\n<input></input>\n<output></output>\n",
         "<sample_input></sample_input>\n<sample_output></sample_output>\n",
