@@ -751,6 +751,19 @@ CASES = [
          args=["--to", "hustoj", "--output", "h.xml", "--time-limit", "2.5", "--memory-limit", "512", "x"],
          out="1 test checked, 1 pass, 0 faulty\nx -> 01\nh.xml: 1 test as hustoj\n", status=0,
          package=("h.xml", ["h.xml"]), fps={"time_limit": "2.5", "memory_limit": "512"}),
+    # The import stores a non-empty sample as sample.in/.out, CR LF made LF,
+    # and the judge runs the .in files by whole name: a-b.in before a.in.
+    dict(name="hustoj_grades_the_sample", program="export",
+         args=["--to", "legacy", "--output", "out", "--force", "x.xml"],
+         lay={"x.xml": b'<fps><item><sample_input>1 1\r\n</sample_input><sample_output>a\r\n</sample_output>'
+                       b'<test_input name="a">x 1\n</test_input><test_output name="a">b\n</test_output>'
+                       b'<test_input name="a-b">x 1\n</test_input><test_output name="a-b">c\n</test_output>'
+                       b'</item></fps>\n'},
+         out=f"x.xml:a-b: {BAD_INPUT.replace('quillbridge', 'a-b')}\nx.xml:a: {BAD_INPUT.replace('quillbridge', 'a')}\n"
+             "3 tests checked, 1 pass, 2 faulty\nx.xml:a -> 01\nx.xml:a-b -> 02\nx.xml:sample -> 03\n"
+             "out: 3 tests as legacy\n", status=0,
+         package=("out", LEGACY_2 + ["03/quillbridge.in", "03/quillbridge.ok"],
+                  {"03/quillbridge.in": b"1 1\n", "03/quillbridge.ok": b"a\n"})),
     dict(name="kattis_limits", lay=legacy("x"), program="export",
          args=["--to", "kattis", "--output", "out", "--time-limit", "2.5", "--memory-limit", "512", "x"],
          out="1 test checked, 1 pass, 0 faulty\nx -> data/secret/01\nout: 1 test as kattis\n", status=0,
