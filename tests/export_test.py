@@ -742,6 +742,21 @@ CASES = [
          out="1 test checked, 1 pass, 0 faulty\nx -> 01\ns.zip: 1 test as syzoj\n", status=0,
          err="export: note: SYZOJ keeps the time and memory limits in the problem's settings, not in its test data: "
              "set them there\n", package=("s.zip", ["data.yml", "spj_cpp17.cpp", "01.in", "01.ans"])),
+    # Hydro's judge makes its cases by its file name rules, each subtask's
+    # by id, and grades no other file; what config.yaml lists, only that.
+    dict(name="hydro_cases_by_file_names", args=["h"],
+         lay={"h/problem.yaml": b"title: x\n", **{f"h/testdata/{n}": BAD for n in (
+             "2_10.in", "2_9.in", "c.in3", "input1.txt", "lone.in", "7.in")},
+             **{f"h/testdata/{n}": b"a\n" for n in ("2_10.out", "2_9.ans", "c.ou3", "output1.txt", "lone.out")}},
+         out="".join(f"h/testdata/{n}: {BAD_INPUT.replace('quillbridge.in', n)}\n" for n in (
+             "c.in3", "input1.txt", "2_9.in", "2_10.in")) + "4 tests checked, 0 pass, 4 faulty\n", status=1,
+         err="".join(f"check-tests: h/testdata/{n}: not graded: Hydro's judge makes no case of it, by its file name "
+                     "rules\n" for n in ("7.in", "lone.in", "lone.out"))),
+    dict(name="hydro_config_yaml_lists_not_every_file", args=["h"],
+         lay={"h/testdata/config.yaml": b"cases: [{input: 1.in, output: 1.out}]\n",
+              **{f"h/testdata/{n}": b"1 1\n" for n in ("1.in", "2.in")}, "h/testdata/1.out": b"a\n"},
+         out="1 test checked, 1 pass, 0 faulty\n", status=0,
+         err="check-tests: h/testdata/2.in: not graded: not listed in config.yaml\n"),
     dict(name="hydro_limits", lay=legacy("x"), program="export",
          args=["--to", "hydro", "--output", "h.zip", "--time-limit", "0.25", "--memory-limit", "64", "x"],
          out="1 test checked, 1 pass, 0 faulty\nx -> testdata/01\nh.zip: 1 test as hydro\n", status=0,
