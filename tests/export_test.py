@@ -746,10 +746,12 @@ CASES = [
     # by id, and grades no other file; what config.yaml lists, only that.
     dict(name="hydro_cases_by_file_names", args=["h"],
          lay={"h/problem.yaml": b"title: x\n", **{f"h/testdata/{n}": BAD for n in (
-             "2_10.in", "2_9.in", "c.in3", "input1.txt", "lone.in", "7.in")},
-             **{f"h/testdata/{n}": b"a\n" for n in ("2_10.out", "2_9.ans", "c.ou3", "output1.txt", "lone.out")}},
-         out="".join(f"h/testdata/{n}: {BAD_INPUT.replace('quillbridge.in', n)}\n" for n in (
-             "c.in3", "input1.txt", "2_9.in", "2_10.in")) + "4 tests checked, 0 pass, 4 faulty\n", status=1,
+             "2_10.in", "2_9.in", "c.in3", "input1.txt", "lone.in", "7.in", "input/d.in2")},
+             **{f"h/testdata/{n}": b"a\n" for n in ("2_10.out", "2_9.ans", "c.ou3", "output1.txt", "lone.out",
+                                                     "output/d.ou2")}},
+         out="".join(f"h/testdata/{n}: {BAD_INPUT.replace('quillbridge.in', n.split('/')[-1])}\n" for n in (
+             "c.in3", "input1.txt", "input/d.in2", "2_9.in", "2_10.in")) + "5 tests checked, 0 pass, 5 faulty\n",
+         status=1,
          err="".join(f"check-tests: h/testdata/{n}: not graded: Hydro's judge makes no case of it, by its file name "
                      "rules\n" for n in ("7.in", "lone.in", "lone.out"))),
     dict(name="hydro_config_yaml_lists_not_every_file", args=["h"],

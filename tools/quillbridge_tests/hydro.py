@@ -234,9 +234,19 @@ def read(folder):
             break
     pairs = cases(config, where)
     listed = pairs is not None
-    files = [n for n, kind in entries.items() if kind == "file"]
+    kinds = dict(entries)
     if not listed:
-        pairs = cases_from_names(list(entries))
+        # The judge's names are testdata/'s and, as input/NAME and
+        # output/NAME, those of its input/ and output/ (collectFiles).
+        for sub in ("input", "output"):
+            if entries.get(sub) == "dir" and folder.finder.enter(data.child(sub)):
+                kinds.update((f"{sub}/{n}", kind) for n, kind in data.child(sub).entries().items())
+        pairs = cases_from_names(list(kinds))
+    files = [n for n, kind in kinds.items() if kind == "file"]
+
+    def source(name):
+        sub, _, base = name.rpartition("/")
+        return (data.child(sub) if sub else data).file(base)
     used = {n for pair in pairs for n in pair}
     if listed:
         # Only what the judge would take as an input is named: the checker
@@ -248,14 +258,14 @@ def read(folder):
         left = [n for n in files if n not in kept]
         why = "Hydro's judge makes no case of it, by its file name rules"
     for name in sorted(left, key=lambda n: n.encode("utf-8", "surrogateescape")):
-        note(f"{data.shown_path(name)}: not graded: {why}")
+        note(f"{source(name).name}: not graded: {why}")
     tests = []
     for inp, out in pairs:
-        i, o = data.file(inp), data.file(out)
+        i, o = source(inp), source(out)
         missing = None
-        if entries.get(inp) != "file":
+        if kinds.get(inp) != "file":
             missing = f"no input: {i.name} is missing, and {where} lists it"
-        elif entries.get(out) != "file":
+        elif kinds.get(out) != "file":
             missing = f"no reference: {o.name} is missing, and {where} lists it" if config.get("cases") \
                 or config.get("subtasks") else f"no reference: {o.name} is missing"
         tests.append(Test(i.name, i, o, missing))
