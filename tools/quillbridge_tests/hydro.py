@@ -83,7 +83,8 @@ def v8_sort(items, compare):
     """Array.prototype.sort as Node's V8 does it, so that a comparator
     that is not a consistent order (Hydro's, with a NaN id) gives Hydro's
     order: below 64 items V8's TimSort is one run and a binary insertion
-    sort; above, any stable sort of a consistent order agrees with it."""
+    sort, as here; above, Python's sort, the TimSort that V8's is a port
+    of."""
     def cmp(a, b):
         v = compare(a, b)
         return 0 if math.isnan(v) else v
