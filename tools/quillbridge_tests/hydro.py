@@ -58,7 +58,8 @@ def _first_outputs(m):
 
 
 def _number(digits):
-    return float(int(digits))  # JavaScript's +"digits", a double
+    # JavaScript's +"digits": the nearest double, or Infinity past them.
+    return float(digits)
 
 
 RULES = [
