@@ -742,6 +742,23 @@ CASES = [
          out="1 test checked, 1 pass, 0 faulty\nx -> 01\ns.zip: 1 test as syzoj\n", status=0,
          err="export: note: SYZOJ keeps the time and memory limits in the problem's settings, not in its test data: "
              "set them there\n", package=("s.zip", ["data.yml", "spj_cpp17.cpp", "01.in", "01.ans"])),
+    # Hydro's judge makes its cases by its file name rules, each subtask's
+    # by id, and grades no other file; what config.yaml lists, only that.
+    dict(name="hydro_cases_by_file_names", args=["h"],
+         lay={"h/problem.yaml": b"title: x\n", **{f"h/testdata/{n}": BAD for n in (
+             "2_10.in", "2_9.in", "c.in3", "input1.txt", "lone.in", "7.in", "input/d.in2")},
+             **{f"h/testdata/{n}": b"a\n" for n in ("2_10.out", "2_9.ans", "c.ou3", "output1.txt", "lone.out",
+                                                     "output/d.ou2")}},
+         out="".join(f"h/testdata/{n}: {BAD_INPUT.replace('quillbridge.in', n.split('/')[-1])}\n" for n in (
+             "c.in3", "input1.txt", "input/d.in2", "2_9.in", "2_10.in")) + "5 tests checked, 0 pass, 5 faulty\n",
+         status=1,
+         err="".join(f"check-tests: h/testdata/{n}: not graded: Hydro's judge makes no case of it, by its file name "
+                     "rules\n" for n in ("7.in", "lone.in", "lone.out"))),
+    dict(name="hydro_config_yaml_lists_not_every_file", args=["h"],
+         lay={"h/testdata/config.yaml": b"cases: [{input: 1.in, output: 1.out}]\n",
+              **{f"h/testdata/{n}": b"1 1\n" for n in ("1.in", "2.in")}, "h/testdata/1.out": b"a\n"},
+         out="1 test checked, 1 pass, 0 faulty\n", status=0,
+         err="check-tests: h/testdata/2.in: not graded: not listed in config.yaml\n"),
     dict(name="hydro_limits", lay=legacy("x"), program="export",
          args=["--to", "hydro", "--output", "h.zip", "--time-limit", "0.25", "--memory-limit", "64", "x"],
          out="1 test checked, 1 pass, 0 faulty\nx -> testdata/01\nh.zip: 1 test as hydro\n", status=0,
@@ -751,6 +768,19 @@ CASES = [
          args=["--to", "hustoj", "--output", "h.xml", "--time-limit", "2.5", "--memory-limit", "512", "x"],
          out="1 test checked, 1 pass, 0 faulty\nx -> 01\nh.xml: 1 test as hustoj\n", status=0,
          package=("h.xml", ["h.xml"]), fps={"time_limit": "2.5", "memory_limit": "512"}),
+    # The import stores a non-empty sample as sample.in/.out, CR LF made LF,
+    # and the judge runs the .in files by whole name: a-b.in before a.in.
+    dict(name="hustoj_grades_the_sample", program="export",
+         args=["--to", "legacy", "--output", "out", "--force", "x.xml"],
+         lay={"x.xml": b'<fps><item><sample_input>1 1\r\n</sample_input><sample_output>a\r\n</sample_output>'
+                       b'<test_input name="a">x 1\n</test_input><test_output name="a">b\n</test_output>'
+                       b'<test_input name="a-b">x 1\n</test_input><test_output name="a-b">c\n</test_output>'
+                       b'</item></fps>\n'},
+         out=f"x.xml:a-b: {BAD_INPUT.replace('quillbridge', 'a-b')}\nx.xml:a: {BAD_INPUT.replace('quillbridge', 'a')}\n"
+             "3 tests checked, 1 pass, 2 faulty\nx.xml:a -> 01\nx.xml:a-b -> 02\nx.xml:sample -> 03\n"
+             "out: 3 tests as legacy\n", status=0,
+         package=("out", LEGACY_2 + ["03/quillbridge.in", "03/quillbridge.ok"],
+                  {"03/quillbridge.in": b"1 1\n", "03/quillbridge.ok": b"a\n"})),
     dict(name="kattis_limits", lay=legacy("x"), program="export",
          args=["--to", "kattis", "--output", "out", "--time-limit", "2.5", "--memory-limit", "512", "x"],
          out="1 test checked, 1 pass, 0 faulty\nx -> data/secret/01\nout: 1 test as kattis\n", status=0,

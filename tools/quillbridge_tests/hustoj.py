@@ -1,8 +1,10 @@
 """HUSTOJ's FPS (Free Problem Set) XML file, as its import
 (trunk/web/admin/problem_import_xml.php, import_fps) reads it: one <item>
 with the title, the limits, each test as a test_input and a test_output of
-the same name attribute (stored as NAME.in and NAME.out), and the special
-judge's source in <spj language="C++">, stored as spj.cc.
+the same name attribute (stored as NAME.in and NAME.out), a non-empty
+sample_input and sample_output (stored as sample.in and sample.out, which
+the judge grades as a test too), and the special judge's source in
+<spj language="C++">, stored as spj.cc.
 
 FPS carries a test as XML text, so it can carry only what XML 1.0 text
 can: UTF-8, and of the control bytes only tab, line feed and carriage
@@ -50,8 +52,9 @@ def read(folder):
 def read_file(path, max_size_mib):
     """The tests as HUSTOJ's import stores them: paired by the name
     attribute (NAME.in with NAME.out), or, without one, by position
-    (testN), each CR LF made LF, in the alphasort order of the stored
-    NAME.in files in which its judge client runs them."""
+    (testN), and a non-empty sample pair as the test sample, each CR LF
+    made LF, in the alphasort order of the stored NAME.in files in which
+    its judge client runs them."""
     try:
         size = os.path.getsize(path)
         if size > max_size_mib * 2**20:
@@ -70,16 +73,28 @@ def read_file(path, max_size_mib):
     items = root.findall("item")
     if len(items) != 1:
         raise Refused(f"{path}: {len(items)} problems (<item>), and a test set is one problem")
-    sides = []
-    for tag in ("test_input", "test_output"):
-        named = {}
+    sides, named_outputs = [], set()
+    for tag, sample in (("test_input", "sample_input"), ("test_output", "sample_output")):
+        # The import writes a non-empty sample as sample.in / sample.out
+        # before the tests, so a test named sample overwrites it, and the
+        # judge grades whatever sample.in is left as a test.
+        node = items[0].find(sample)
+        text = (node.text or "") if node is not None else ""
+        named = {"sample": text.replace("\r\n", "\n").encode("utf-8")} if text else {}
+        given = set()
         for number, node in enumerate(items[0].findall(tag)):
             key = node.get("name") or f"test{number}"
-            if key in named:
+            if key in given:
                 raise Refused(f"{path}: two {tag} named {shown(key)}")
+            given.add(key)
             named[key] = (node.text or "").replace("\r\n", "\n").encode("utf-8")
         sides.append(named)
+        if tag == "test_output":
+            named_outputs = given
     inputs, outputs = sides
+    # A sample.out without a sample.in is no test the judge runs.
+    if "sample" not in inputs and "sample" not in named_outputs:
+        outputs.pop("sample", None)
     if not inputs and not outputs:
         raise Refused(f"{path}: no test_input or test_output")
 
@@ -88,10 +103,13 @@ def read_file(path, max_size_mib):
             if key in side else None
 
     tests = []
-    for key in sorted(set(inputs) | set(outputs), key=lambda k: k.encode("utf-8", "surrogateescape")):
+    # The judge client runs the stored NAME.in files in alphasort order,
+    # which is by the whole file name: "a-b.in" before "a.in".
+    for key in sorted(set(inputs) | set(outputs), key=lambda k: (k + ".in").encode("utf-8", "surrogateescape")):
         i, o = source(key, ".in", inputs), source(key, ".out", outputs)
         name = f"{path}:{key}"
-        missing = None if i and o else (f"no reference: no test_output named {shown(key)}" if i else
+        missing = None if i and o else (f"no reference: no test_output named {shown(key)}"
+                                        + (", and sample_output is empty" if key == "sample" else "") if i else
                                         f"no input: no test_input named {shown(key)}")
         tests.append(Test(name, i, o, missing))
     return tests

@@ -4,7 +4,11 @@ testdata/ with the tests, the checker and config.yaml, which the judge
 (packages/hydrojudge/src/cases.ts) reads for the cases, the limits and the
 checker."""
 
-from .core import TASK, Refused, Test, dump_yaml, load_yaml, natural, shown
+import functools
+import math
+import re
+
+from .core import TASK, Refused, Test, dump_yaml, load_yaml, note, shown
 from .legacy import numbered
 
 NAME = "hydro"
@@ -36,9 +40,153 @@ def claims(folder):
         or folder.child("testdata").entries().get("config.yaml") == "file"
 
 
+# Hydro's judge, with no case listed, makes the cases from testdata/'s file
+# names by these rules (SubtaskMatcher in packages/common/subtask.ts), the
+# first rule that finds an output file for a name taking it. Each: the
+# input's pattern, its output names in the order tried, the case's id and
+# its subtask. Its regexps are JavaScript's: \w and \d ASCII, "." no line
+# end, and $ the very end.
+JS_ANY = "[^\n\r\u2028\u2029]"
+
+
+def _first_outputs(m):
+    stem = m[1]
+    exts = [e for i in ("out", "ans") for e in (i, i.upper(), i + ".txt", i.upper() + ".TXT")]
+    names = [n for e in exts for n in (f"{stem}.{e}", f"{stem}.{e}".replace("input", "output")
+                                        .replace("INPUT", "OUTPUT"))]
+    return names + ([f"{stem}.txt".replace("input", "output")] if "input" in stem else [])
+
+
+def _number(digits):
+    # JavaScript's +"digits": the nearest double, or Infinity past them.
+    return float(digits)
+
+
+RULES = [
+    (re.compile(r"(([\w.-]*?)(?:(\d*)[-_])?(\d+))\.(in|IN|txt|TXT|in\.txt|IN\.TXT)", re.ASCII), _first_outputs,
+     lambda m: _number(m[4]), lambda m: _number(m[3]) if m[3] else 1.0),
+    (re.compile(r"(\D*)\.(in|IN)(\d+)", re.ASCII),
+     lambda m: [n for i in (f"{m[1]}.{'ou' if m[2] == 'in' else 'OU'}{m[3]}",
+                            f"{m[1]}.{'out' if m[2] == 'in' else 'OUT'}{m[3]}")
+                for n in (i, i.replace("input", "output").replace("INPUT", "OUTPUT"))],
+     # Hydro's id here is +"in", NaN: such cases keep the order of their names.
+     lambda m: math.nan, lambda m: 1.0),
+    (re.compile(r"(\D*)([0-9]+)([-_])([0-9]+)\.(in|IN)", re.ASCII),
+     lambda m: [f"{m[1]}{m[2]}{m[3]}{m[4]}.{e}" for e in ("out", "ans", "OUT", "ANS")],
+     lambda m: _number(m[4]), lambda m: _number(m[2])),
+    (re.compile(r"(([0-9]+)[-_]" + JS_ANY + r"*)\.(in|IN)", re.ASCII),
+     lambda m: [f"{m[1]}.{e}" for e in ("out", "ans", "OUT", "ANS")],
+     lambda m: _number(m[2]), lambda m: 1.0),
+]
+
+
+def v8_sort(items, compare):
+    """Array.prototype.sort as Node's V8 does it, so that a comparator
+    that is not a consistent order (Hydro's, with a NaN id) gives Hydro's
+    order: below 64 items V8's TimSort is one run and a binary insertion
+    sort, as here; above, Python's sort, the TimSort that V8's is a port
+    of."""
+    def cmp(a, b):
+        v = compare(a, b)
+        return 0 if math.isnan(v) else v
+    a = list(items)
+    n = len(a)
+    if n >= 64:
+        return sorted(a, key=functools.cmp_to_key(lambda x, y: (cmp(x, y) > 0) - (cmp(x, y) < 0)))
+    if n < 2:
+        return a
+    run = 2
+    descending = cmp(a[1], a[0]) < 0
+    while run < n:
+        order = cmp(a[run], a[run - 1])
+        if (order >= 0) if descending else (order < 0):
+            break
+        run += 1
+    if descending:
+        a[:run] = a[:run][::-1]
+    for start in range(run, n):
+        pivot, left, right = a[start], 0, start
+        while left < right:
+            mid = left + ((right - left) >> 1)
+            if cmp(pivot, a[mid]) < 0:
+                right = mid
+            else:
+                left = mid + 1
+        a[left + 1:start + 1] = a[left:start]
+        a[left] = pivot
+    return a
+
+
+def _js_number(run):
+    """JavaScript's Number(run) for a run of digits or of no digits."""
+    if run[:1] in "0123456789":
+        return _number(run)
+    text = run.strip()
+    if not text:
+        return 0.0
+    return {"Infinity": math.inf, "+Infinity": math.inf, "-Infinity": -math.inf}.get(text, math.nan)
+
+
+def _js_less(a, b):
+    # JavaScript compares strings by UTF-16 code units.
+    return a.encode("utf-16-be", "surrogatepass") < b.encode("utf-16-be", "surrogatepass")
+
+
+def _sort_files_compare(a, b):
+    """sortFiles' comparator (framework/utils/lib/common.ts) on names."""
+    wa, wb = re.findall(r"[^0-9]+|[0-9]+", a), re.findall(r"[^0-9]+|[0-9]+", b)
+    pos = 0
+    while pos < len(wa) and pos < len(wb):
+        v = _js_number(wa[pos]) - _js_number(wb[pos])
+        if not math.isnan(v) and v != 0:
+            return v
+        if wa[pos] != wb[pos]:
+            return -1 if _js_less(wa[pos], wb[pos]) else 1
+        pos += 1
+    return 1 if pos < len(wa) else -1
+
+
+def cases_from_names(names):
+    """The (input, output) pairs Hydro's judge makes of testdata/'s names
+    (readSubtasksFromFiles, then normalizeSubtasks' sorts), in its order."""
+    present = set(names)
+    subtasks = {}
+    # Node's readdir gives the names in strcmp order.
+    for name in sorted(names, key=lambda n: n.encode("utf-8", "surrogateescape")):
+        for regex, outputs, case_id, subtask in RULES:
+            m = regex.fullmatch(name)
+            out = next((o for o in outputs(m) if o != name and o in present), None) if m else None
+            if out is not None:
+                subtasks.setdefault(subtask(m), []).append((name, out, case_id(m)))
+                break
+    pairs = []
+    for sid in sorted(subtasks):
+        by_name = v8_sort(subtasks[sid], lambda x, y: _sort_files_compare(x[0], y[0]))
+        pairs += [(i, o) for i, o, _ in v8_sort(by_name, lambda x, y: x[2] - y[2])]
+    return pairs
+
+
+def taken_by_a_rule(name):
+    return any(regex.fullmatch(name) for regex, _, _, _ in RULES)
+
+
+def config_files(config):
+    """The names of testdata/'s files the config names besides the cases."""
+    names = set()
+    for key in ("checker", "interactor", "manager", "validator"):
+        value = config.get(key)
+        value = value.get("file") if isinstance(value, dict) else value
+        if isinstance(value, str):
+            names.add(value)
+    for key in ("judge_extra_files", "user_extra_files"):
+        if isinstance(config.get(key), list):
+            names.update(n for n in config[key] if isinstance(n, str))
+    return names
+
+
 def cases(config, where):
     """The (input, output) file names the config lists (cases, then each
-    subtask's), or None where it lists none."""
+    subtask's), or None where they list no case."""
     lists = []
     if config.get("cases"):
         lists.append(config["cases"])
@@ -64,7 +212,8 @@ def cases(config, where):
                 if "/" in n or "\\" in n or n in (".", ".."):
                     raise Refused(f"{where}: a case names {shown(n)}, which is no file of testdata/")
             pairs.append(tuple(names))
-    return pairs
+    # With no case in any list, the judge makes them from the file names.
+    return pairs or None
 
 
 def read(folder):
@@ -72,10 +221,10 @@ def read(folder):
     if not folder.finder.enter(data):
         return [], {"testdata"}
     entries = data.entries()
-    config, where = {}, data.shown_path("config.yaml")
+    config, where, config_name = {}, data.shown_path("config.yaml"), "config.yaml"
     for name in ("config.yaml", "config.yml"):
         if entries.get(name) == "file":
-            where = data.shown_path(name)
+            where, config_name = data.shown_path(name), name
             config = load_yaml(data.file(name))
             if config is None:
                 config = {}
@@ -86,23 +235,39 @@ def read(folder):
                               "that a checker grades")
             break
     pairs = cases(config, where)
-    if pairs is None:
-        # Without cases listed, the judge pairs NAME.in with NAME.out, or
-        # NAME.ans (readSubtasksFromFiles), in natural order.
-        pairs = []
-        for name in sorted(entries, key=natural):
-            if entries[name] == "file" and name.endswith(".in"):
-                stem = name[:-3]
-                out = stem + ".ans" if entries.get(stem + ".out") != "file" \
-                    and entries.get(stem + ".ans") == "file" else stem + ".out"
-                pairs.append((name, out))
+    listed = pairs is not None
+    kinds = dict(entries)
+    if not listed:
+        # The judge's names are testdata/'s and, as input/NAME and
+        # output/NAME, those of its input/ and output/ (collectFiles).
+        for sub in ("input", "output"):
+            if entries.get(sub) == "dir" and folder.finder.enter(data.child(sub)):
+                kinds.update((f"{sub}/{n}", kind) for n, kind in data.child(sub).entries().items())
+        pairs = cases_from_names(list(kinds))
+    files = [n for n, kind in kinds.items() if kind == "file"]
+
+    def source(name):
+        sub, _, base = name.rpartition("/")
+        return (data.child(sub) if sub else data).file(base)
+    used = {n for pair in pairs for n in pair}
+    if listed:
+        # Only what the judge would take as an input is named: the checker
+        # and the like are files of testdata/ too.
+        left = [n for n in files if n not in used and taken_by_a_rule(n)]
+        why = f"not listed in {config_name}"
+    else:
+        kept = used | config_files(config) | {"config.yaml", "config.yml", "config.ini"}
+        left = [n for n in files if n not in kept]
+        why = "Hydro's judge makes no case of it, by its file name rules"
+    for name in sorted(left, key=lambda n: n.encode("utf-8", "surrogateescape")):
+        note(f"{source(name).name}: not graded: {why}")
     tests = []
     for inp, out in pairs:
-        i, o = data.file(inp), data.file(out)
+        i, o = source(inp), source(out)
         missing = None
-        if entries.get(inp) != "file":
+        if kinds.get(inp) != "file":
             missing = f"no input: {i.name} is missing, and {where} lists it"
-        elif entries.get(out) != "file":
+        elif kinds.get(out) != "file":
             missing = f"no reference: {o.name} is missing, and {where} lists it" if config.get("cases") \
                 or config.get("subtasks") else f"no reference: {o.name} is missing"
         tests.append(Test(i.name, i, o, missing))
