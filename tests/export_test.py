@@ -759,6 +759,13 @@ CASES = [
               **{f"h/testdata/{n}": b"1 1\n" for n in ("1.in", "2.in")}, "h/testdata/1.out": b"a\n"},
          out="1 test checked, 1 pass, 0 faulty\n", status=0,
          err="check-tests: h/testdata/2.in: not graded: not listed in config.yaml\n"),
+    dict(name="hydro_cases_over_subtasks", args=["h"],
+         lay={"h/testdata/config.yaml": b"cases: [{input: 1.in, output: 1.out}]\n"
+                                         b"subtasks: [{cases: [{input: 2.in, output: 2.out}]}]\n",
+              **{f"h/testdata/{n}": b"1 1\n" for n in ("1.in", "2.in")}, "h/testdata/1.out": b"a\n",
+              "h/testdata/2.out": b"a\n"},
+         out="1 test checked, 1 pass, 0 faulty\n", status=0,
+         err="check-tests: h/testdata/2.in: not graded: not listed in config.yaml\n"),
     dict(name="hydro_limits", lay=legacy("x"), program="export",
          args=["--to", "hydro", "--output", "h.zip", "--time-limit", "0.25", "--memory-limit", "64", "x"],
          out="1 test checked, 1 pass, 0 faulty\nx -> testdata/01\nh.zip: 1 test as hydro\n", status=0,

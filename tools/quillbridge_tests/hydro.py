@@ -185,12 +185,13 @@ def config_files(config):
 
 
 def cases(config, where):
-    """The (input, output) file names the config lists (cases, then each
-    subtask's), or None where they list no case."""
+    """The (input, output) file names the config lists (its cases, or,
+    where it has none, each subtask's), or None where they list no case."""
     lists = []
+    # Hydro's judge makes `cases` the only subtask, whatever `subtasks` says.
+    subtasks = [] if config.get("cases") else config.get("subtasks") or []
     if config.get("cases"):
         lists.append(config["cases"])
-    subtasks = config.get("subtasks") or []
     if not isinstance(subtasks, list):
         raise Refused(f"{where}: subtasks is not a list")
     for subtask in subtasks:
