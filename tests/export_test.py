@@ -508,7 +508,7 @@ class Usage(Row):
                 self.assertEqual(got_err[:len(err)] if err else got_err, err)
 
 
-# The cases of issue 21, one row each: what is laid out (a dict of files,
+# The ways a test set can be lost, doubled or half read, one row each: what is laid out (a dict of files,
 # folders as "NAME/", Link(TARGET) for a symbolic link; or a function of the
 # row's directory), the program and its arguments (run in that directory),
 # the exact stdout, exit status and stderr, and, for an export, the package
