@@ -12,8 +12,8 @@ Modules:
   selfcheck    each test's reference graded against itself by the checker
   cli          the command line both programs share
   check_tests, export
-               the two programs' command lines (tools/check-tests and
-               tools/export start them)
+               the two programs' command lines (tools/check-tests,
+               which the build writes under both names, starts them)
 
 A layout module is found by its name in LAYOUTS below (the module
 quillbridge_tests.NAME), and exposes:
