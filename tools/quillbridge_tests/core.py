@@ -394,6 +394,7 @@ class Package:
     def __init__(self, output, as_zip):
         self.output, self.as_zip = output, as_zip
         self.written = 0
+        self.mask = umask()
         parent = os.path.dirname(os.path.abspath(output))
         prefix = "." + os.path.basename(output) + ".partial-"
         if as_zip == "file":
@@ -421,16 +422,16 @@ class Package:
             os.makedirs(os.path.dirname(path), exist_ok=True)
             with open(path, "wb") as f:
                 f.write(data) if data is not None else source.copy_to(f)
-            os.chmod(path, mode & ~umask())
+            os.chmod(path, mode & ~self.mask)
         self.written += 1
         pause_for_tests(self.written)
 
     def finish(self):
         if self.as_zip:
             self.zip.close()
-            os.chmod(self.temp, 0o666 & ~umask())
+            os.chmod(self.temp, 0o666 & ~self.mask)
         else:
-            os.chmod(self.temp, 0o777 & ~umask())
+            os.chmod(self.temp, 0o777 & ~self.mask)
         output = self.output
         if not os.path.lexists(output):
             os.rename(self.temp, output)

@@ -155,14 +155,15 @@ def read_text(source, what):
 
 def write(package, tests, options):
     mapping = list(numbered(tests, 1))
+    # HUSTOJ keeps the limit to the millisecond: to it, not to 6 digits.
+    seconds = f"{options.time_limit:.3f}".rstrip("0").rstrip(".")
     parts = [
         '<?xml version="1.0" encoding="UTF-8"?>\n',
         '<fps version="1.2" url="https://github.com/zhblue/freeproblemset/">\n',
         '<generator name="quillbridge-export"/>\n',
         "<item>\n",
         f"<title>{TASK.capitalize()}</title>\n",
-        # HUSTOJ keeps the limit to the millisecond: to it, not to 6 digits.
-        f'<time_limit unit="s">{options.time_limit:.3f}'.rstrip("0").rstrip(".") + "</time_limit>\n",
+        f'<time_limit unit="s">{seconds}</time_limit>\n',
         f'<memory_limit unit="mb">{options.memory_limit}</memory_limit>\n',
         "<description></description>\n<input></input>\n<output></output>\n",
         "<sample_input></sample_input>\n<sample_output></sample_output>\n",
