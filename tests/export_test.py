@@ -37,9 +37,9 @@ ZERO_COUNT = ("{prog}: warning: {name}: its count is 0, so it accepts any output
 WARN = ZERO_COUNT.format(prog="export", name="set/empty-count")
 
 
-def run(program, args, cwd, env=None, **how):
+def run(program, args, cwd, env=None, bin_dir=None, **how):
     how = how or {"capture_output": True}
-    r = subprocess.run([os.path.join(ARGS.bin, program)] + args, cwd=cwd, timeout=120,
+    r = subprocess.run([os.path.join(bin_dir or ARGS.bin, program)] + args, cwd=cwd, timeout=120,
                        env=dict(os.environ, **(env or {})), **how)
     return (r.stdout or b"").decode("utf-8", "surrogateescape"), r.returncode, \
         r.stderr.decode("utf-8", "surrogateescape")
@@ -795,6 +795,22 @@ CASES = [
 ]
 
 
+def programs_for_nobody(scratch):
+    """A copy of the programs a row runs, where nobody can reach them: the
+    build tree may lie below a folder only root may enter (a clone under
+    mktemp -d's)."""
+    copy = os.path.join(scratch, "bin")
+    if not os.path.isdir(copy):
+        shutil.copytree(ARGS.bin, copy, ignore=lambda folder, names: [
+            n for n in names if folder == ARGS.bin and n not in ("check-tests", "export", "checker", "python")])
+        for folder, subfolders, files in os.walk(copy):
+            for name in subfolders + files:
+                path = os.path.join(folder, name)
+                os.chmod(path, os.stat(path).st_mode | 0o055)
+        os.chmod(copy, 0o755)
+    return copy
+
+
 def as_nobody():
     os.setgroups([])
     os.setgid(65534)
@@ -809,11 +825,13 @@ class Cases(Row):
                 lay = row["lay"]
                 lay(d) if callable(lay) else build(d, lay)
                 how = {}
+                bin_dir = None
                 if "locked" in row:
                     if os.geteuid() == 0:  # root lists any folder: the row runs as nobody
                         for folder in (self.d, d):
                             os.chmod(folder, 0o755)
                         how["preexec_fn"] = as_nobody
+                        bin_dir = programs_for_nobody(self.d)
                     os.chmod(os.path.join(d, row["locked"]), 0)
                 if "fsize" in row:
                     how["preexec_fn"] = lambda: resource.setrlimit(resource.RLIMIT_FSIZE, (row["fsize"],) * 2)
@@ -823,7 +841,7 @@ class Cases(Row):
                 else:
                     how["capture_output"] = True
                 try:
-                    got = run(row.get("program", "check-tests"), row["args"], d, row.get("env"), **how)
+                    got = run(row.get("program", "check-tests"), row["args"], d, row.get("env"), bin_dir, **how)
                 finally:
                     if "stdout" in row:
                         how["stdout"].close()
