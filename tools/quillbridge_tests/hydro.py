@@ -4,7 +4,6 @@ testdata/ with the tests, the checker and config.yaml, which the judge
 (packages/hydrojudge/src/cases.ts) reads for the cases, the limits and the
 checker."""
 
-import functools
 import math
 import re
 
@@ -81,40 +80,331 @@ RULES = [
 
 
 def v8_sort(items, compare):
-    """Array.prototype.sort as Node's V8 does it, so that a comparator
-    that is not a consistent order (Hydro's, with a NaN id) gives Hydro's
-    order: below 64 items V8's TimSort is one run and a binary insertion
-    sort, as here; above, Python's sort, the TimSort that V8's is a port
-    of."""
-    def cmp(a, b):
-        v = compare(a, b)
+    """Array.prototype.sort as Node's V8 (7.0 and later) does it: its
+    TimSort (third_party/v8/builtins/array-sort.tq), step for step, so that
+    a comparator that is no consistent order (Hydro's, with a NaN id) gives
+    Hydro's order. A NaN from the comparator is 0, as V8 makes it."""
+    return _TimSort(items, compare).a
+
+
+MIN_GALLOP = 7
+
+
+class _TimSort:
+    def __init__(self, items, compare):
+        self.a = list(items)
+        self.compare = compare
+        self.min_gallop = MIN_GALLOP
+        self.runs = []  # [base, length]
+        n = len(self.a)
+        if n < 2:
+            return
+        low, remaining = 0, n
+        min_run = _min_run_length(n)
+        while remaining:
+            run = self.count_and_make_run(low, low + remaining)
+            if run < min_run:
+                forced = min(min_run, remaining)
+                self.binary_insertion_sort(low, low + run, low + forced)
+                run = forced
+            self.runs.append([low, run])
+            self.merge_collapse()
+            low += run
+            remaining -= run
+        while len(self.runs) > 1:
+            i = len(self.runs) - 2
+            if i > 0 and self.runs[i - 1][1] < self.runs[i + 1][1]:
+                i -= 1
+            self.merge_at(i)
+
+    def cmp(self, x, y):
+        v = self.compare(x, y)
         return 0 if math.isnan(v) else v
-    a = list(items)
-    n = len(a)
-    if n >= 64:
-        return sorted(a, key=functools.cmp_to_key(lambda x, y: (cmp(x, y) > 0) - (cmp(x, y) < 0)))
-    if n < 2:
-        return a
-    run = 2
-    descending = cmp(a[1], a[0]) < 0
-    while run < n:
-        order = cmp(a[run], a[run - 1])
-        if (order >= 0) if descending else (order < 0):
-            break
-        run += 1
-    if descending:
-        a[:run] = a[:run][::-1]
-    for start in range(run, n):
-        pivot, left, right = a[start], 0, start
-        while left < right:
-            mid = left + ((right - left) >> 1)
-            if cmp(pivot, a[mid]) < 0:
-                right = mid
+
+    def binary_insertion_sort(self, low, start, high):
+        a = self.a
+        if start == low:
+            start += 1
+        for start in range(start, high):
+            pivot, left, right = a[start], low, start
+            while left < right:
+                mid = left + ((right - left) >> 1)
+                if self.cmp(pivot, a[mid]) < 0:
+                    right = mid
+                else:
+                    left = mid + 1
+            a[left + 1:start + 1] = a[left:start]
+            a[left] = pivot
+
+    def count_and_make_run(self, low, high):
+        a = self.a
+        if low + 1 == high:
+            return 1
+        descending = self.cmp(a[low + 1], a[low]) < 0
+        run = 2
+        for i in range(low + 2, high):
+            order = self.cmp(a[i], a[i - 1])
+            if (order >= 0) if descending else (order < 0):
+                break
+            run += 1
+        if descending:
+            a[low:low + run] = a[low:low + run][::-1]
+        return run
+
+    def merge_collapse(self):
+        runs = self.runs
+
+        def established(n):
+            return n < 2 or runs[n - 2][1] > runs[n - 1][1] + runs[n][1]
+        while len(runs) > 1:
+            n = len(runs) - 2
+            if not established(n + 1) or not established(n):
+                if runs[n - 1][1] < runs[n + 1][1]:
+                    n -= 1
+                self.merge_at(n)
+            elif runs[n][1] <= runs[n + 1][1]:
+                self.merge_at(n)
             else:
-                left = mid + 1
-        a[left + 1:start + 1] = a[left:start]
-        a[left] = pivot
-    return a
+                break
+
+    def merge_at(self, i):
+        runs, a = self.runs, self.a
+        base_a, len_a = runs[i]
+        base_b, len_b = runs[i + 1]
+        runs[i][1] = len_a + len_b
+        del runs[i + 1]
+        k = self.gallop_right(a, a[base_b], base_a, len_a, 0)
+        base_a += k
+        len_a -= k
+        if len_a == 0:
+            return
+        len_b = self.gallop_left(a, a[base_a + len_a - 1], base_b, len_b, len_b - 1)
+        if len_b == 0:
+            return
+        if len_a <= len_b:
+            self.merge_low(base_a, len_a, base_b, len_b)
+        else:
+            self.merge_high(base_a, len_a, base_b, len_b)
+
+    def gallop_left(self, arr, key, base, length, hint):
+        last, offset = 0, 1
+        if self.cmp(arr[base + hint], key) < 0:
+            most = length - hint
+            while offset < most and self.cmp(arr[base + hint + offset], key) < 0:
+                last, offset = offset, (offset << 1) + 1
+            offset = min(offset, most)
+            last, offset = last + hint, offset + hint
+        else:
+            most = hint + 1
+            while offset < most and self.cmp(arr[base + hint - offset], key) >= 0:
+                last, offset = offset, (offset << 1) + 1
+            offset = min(offset, most)
+            last, offset = hint - offset, hint - last
+        last += 1
+        while last < offset:
+            m = last + ((offset - last) >> 1)
+            if self.cmp(arr[base + m], key) < 0:
+                last = m + 1
+            else:
+                offset = m
+        return offset
+
+    def gallop_right(self, arr, key, base, length, hint):
+        last, offset = 0, 1
+        if self.cmp(key, arr[base + hint]) < 0:
+            most = hint + 1
+            while offset < most and self.cmp(key, arr[base + hint - offset]) < 0:
+                last, offset = offset, (offset << 1) + 1
+            offset = min(offset, most)
+            last, offset = hint - offset, hint - last
+        else:
+            most = length - hint
+            while offset < most and self.cmp(key, arr[base + hint + offset]) >= 0:
+                last, offset = offset, (offset << 1) + 1
+            offset = min(offset, most)
+            last, offset = last + hint, offset + hint
+        last += 1
+        while last < offset:
+            m = last + ((offset - last) >> 1)
+            if self.cmp(key, arr[base + m]) < 0:
+                offset = m
+            else:
+                last = m + 1
+        return offset
+
+    def merge_low(self, base_a, len_a, base_b, len_b):
+        a = self.a
+        temp = a[base_a:base_a + len_a]
+        dest, ct, cb = base_a, 0, base_b
+        a[dest] = a[cb]
+        dest, cb, len_b = dest + 1, cb + 1, len_b - 1
+        copy_b = False
+        if len_b == 0:
+            pass
+        elif len_a == 1:
+            copy_b = True
+        else:
+            copy_b = self._merge_low_loop(temp, dest, ct, cb, len_a, len_b)
+            dest, ct, cb, len_a, len_b = self.state
+        if copy_b:
+            a[dest:dest + len_b] = a[cb:cb + len_b]
+            a[dest + len_b] = temp[ct]
+        elif len_a > 0:
+            a[dest:dest + len_a] = temp[ct:ct + len_a]
+
+    def _merge_low_loop(self, temp, dest, ct, cb, len_a, len_b):
+        # True: the rest of B, then A's last; False: the rest of A.
+        a = self.a
+        min_gallop = self.min_gallop
+        while True:
+            wins_a = wins_b = 0
+            while True:
+                if self.cmp(a[cb], temp[ct]) < 0:
+                    a[dest] = a[cb]
+                    dest, cb, len_b = dest + 1, cb + 1, len_b - 1
+                    wins_b, wins_a = wins_b + 1, 0
+                    if len_b == 0:
+                        self.state = dest, ct, cb, len_a, len_b
+                        return False
+                    if wins_b >= min_gallop:
+                        break
+                else:
+                    a[dest] = temp[ct]
+                    dest, ct, len_a = dest + 1, ct + 1, len_a - 1
+                    wins_a, wins_b = wins_a + 1, 0
+                    if len_a == 1:
+                        self.state = dest, ct, cb, len_a, len_b
+                        return True
+                    if wins_a >= min_gallop:
+                        break
+            min_gallop += 1
+            first = True
+            while wins_a >= MIN_GALLOP or wins_b >= MIN_GALLOP or first:
+                first = False
+                min_gallop = max(1, min_gallop - 1)
+                self.min_gallop = min_gallop
+                wins_a = self.gallop_right(temp, a[cb], ct, len_a, 0)
+                if wins_a > 0:
+                    a[dest:dest + wins_a] = temp[ct:ct + wins_a]
+                    dest, ct, len_a = dest + wins_a, ct + wins_a, len_a - wins_a
+                    if len_a == 1:
+                        self.state = dest, ct, cb, len_a, len_b
+                        return True
+                    if len_a == 0:
+                        self.state = dest, ct, cb, len_a, len_b
+                        return False
+                a[dest] = a[cb]
+                dest, cb, len_b = dest + 1, cb + 1, len_b - 1
+                if len_b == 0:
+                    self.state = dest, ct, cb, len_a, len_b
+                    return False
+                wins_b = self.gallop_left(a, temp[ct], cb, len_b, 0)
+                if wins_b > 0:
+                    a[dest:dest + wins_b] = a[cb:cb + wins_b]
+                    dest, cb, len_b = dest + wins_b, cb + wins_b, len_b - wins_b
+                    if len_b == 0:
+                        self.state = dest, ct, cb, len_a, len_b
+                        return False
+                a[dest] = temp[ct]
+                dest, ct, len_a = dest + 1, ct + 1, len_a - 1
+                if len_a == 1:
+                    self.state = dest, ct, cb, len_a, len_b
+                    return True
+            min_gallop += 1
+            self.min_gallop = min_gallop
+
+    def merge_high(self, base_a, len_a, base_b, len_b):
+        a = self.a
+        temp = a[base_b:base_b + len_b]
+        dest, ct, ca = base_b + len_b - 1, len_b - 1, base_a + len_a - 1
+        a[dest] = a[ca]
+        dest, ca, len_a = dest - 1, ca - 1, len_a - 1
+        if len_a == 0:
+            copy_a = False
+        elif len_b == 1:
+            copy_a = True
+        else:
+            copy_a = self._merge_high_loop(temp, dest, ct, ca, len_a, len_b, base_a)
+            dest, ct, ca, len_a, len_b = self.state
+        if copy_a:
+            dest, ca = dest - len_a, ca - len_a
+            a[dest + 1:dest + 1 + len_a] = a[ca + 1:ca + 1 + len_a]
+            a[dest] = temp[ct]
+        elif len_b > 0:
+            a[dest - (len_b - 1):dest + 1] = temp[:len_b]
+
+    def _merge_high_loop(self, temp, dest, ct, ca, len_a, len_b, base_a):
+        # True: the rest of A, then B's first; False: the rest of B.
+        a = self.a
+        min_gallop = self.min_gallop
+        while True:
+            wins_a = wins_b = 0
+            while True:
+                if self.cmp(temp[ct], a[ca]) < 0:
+                    a[dest] = a[ca]
+                    dest, ca, len_a = dest - 1, ca - 1, len_a - 1
+                    wins_a, wins_b = wins_a + 1, 0
+                    if len_a == 0:
+                        self.state = dest, ct, ca, len_a, len_b
+                        return False
+                    if wins_a >= min_gallop:
+                        break
+                else:
+                    a[dest] = temp[ct]
+                    dest, ct, len_b = dest - 1, ct - 1, len_b - 1
+                    wins_b, wins_a = wins_b + 1, 0
+                    if len_b == 1:
+                        self.state = dest, ct, ca, len_a, len_b
+                        return True
+                    if wins_b >= min_gallop:
+                        break
+            min_gallop += 1
+            first = True
+            while wins_a >= MIN_GALLOP or wins_b >= MIN_GALLOP or first:
+                first = False
+                min_gallop = max(1, min_gallop - 1)
+                self.min_gallop = min_gallop
+                k = self.gallop_right(a, temp[ct], base_a, len_a, len_a - 1)
+                wins_a = len_a - k
+                if wins_a > 0:
+                    dest, ca = dest - wins_a, ca - wins_a
+                    a[dest + 1:dest + 1 + wins_a] = a[ca + 1:ca + 1 + wins_a]
+                    len_a -= wins_a
+                    if len_a == 0:
+                        self.state = dest, ct, ca, len_a, len_b
+                        return False
+                a[dest] = temp[ct]
+                dest, ct, len_b = dest - 1, ct - 1, len_b - 1
+                if len_b == 1:
+                    self.state = dest, ct, ca, len_a, len_b
+                    return True
+                k = self.gallop_left(temp, a[ca], 0, len_b, len_b - 1)
+                wins_b = len_b - k
+                if wins_b > 0:
+                    dest, ct = dest - wins_b, ct - wins_b
+                    a[dest + 1:dest + 1 + wins_b] = temp[ct + 1:ct + 1 + wins_b]
+                    len_b -= wins_b
+                    if len_b == 1:
+                        self.state = dest, ct, ca, len_a, len_b
+                        return True
+                    if len_b == 0:
+                        self.state = dest, ct, ca, len_a, len_b
+                        return False
+                a[dest] = a[ca]
+                dest, ca, len_a = dest - 1, ca - 1, len_a - 1
+                if len_a == 0:
+                    self.state = dest, ct, ca, len_a, len_b
+                    return False
+            min_gallop += 1
+            self.min_gallop = min_gallop
+
+
+def _min_run_length(n):
+    r = 0
+    while n >= 64:
+        r |= n & 1
+        n >>= 1
+    return n + r
 
 
 def _js_number(run):
