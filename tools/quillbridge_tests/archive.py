@@ -139,7 +139,10 @@ class Member(Source):
 
 class ZipWriter:
     """A .zip written member by member into the binary file `file`, the
-    same bytes for the same members: fixed times, Unix modes, Deflate."""
+    same bytes for the same members: fixed times, Unix modes. A test is
+    stored as it is: Deflate runs at some 50 MB/s, twenty times slower than
+    a copy, and tests of hundreds of MiB are common; the few files the
+    export makes itself are deflated."""
 
     def __init__(self, file):
         self.file = file
@@ -147,7 +150,7 @@ class ZipWriter:
 
     def put(self, name, mode, source=None, data=None):
         info = zipfile.ZipInfo(name, date_time=(1980, 1, 1, 0, 0, 0))
-        info.compress_type = zipfile.ZIP_DEFLATED
+        info.compress_type = zipfile.ZIP_DEFLATED if data is not None else zipfile.ZIP_STORED
         info.create_system = 3
         info.external_attr = (stat.S_IFREG | mode) << 16
         with self.zip.open(info, "w") as f:
