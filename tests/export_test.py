@@ -578,6 +578,17 @@ LEGACY_1 = ["checker", "01/quillbridge.in", "01/quillbridge.ok"]
 LEGACY_2 = LEGACY_1 + ["02/quillbridge.in", "02/quillbridge.ok"]
 NOT_GRADED = "export: t/input/input{}.txt: not graded: task.yaml's n_input is 2\n"
 
+def hundred(n):
+    """n legacy tests x/tNNN."""
+    return {k: v for i in range(n) for k, v in legacy(f"x/t{i:03}").items()}
+
+
+def exported(n, name, output, fmt):
+    """export's standard output for hundred(n) exported as `name`."""
+    return (f"{n} tests checked, {n} pass, 0 faulty\n" + "".join(f"x/t{i:03} -> {name.format(i + 1)}\n" for i in range(n))
+            + f"{output}: {n} tests as {fmt}\n")
+
+
 CASES = [
     dict(name="a_test_folder_that_is_a_link", lay={**legacy("x/real"), **legacy("t", BAD), "x/link": Link("../t")},
          args=["x"], out=f"x/link: {BAD_INPUT}\n2 tests checked, 1 pass, 1 faulty\n", status=1),
@@ -788,6 +799,39 @@ CASES = [
              "out: 3 tests as legacy\n", status=0,
          package=("out", LEGACY_2 + ["03/quillbridge.in", "03/quillbridge.ok"],
                   {"03/quillbridge.in": b"1 1\n", "03/quillbridge.ok": b"a\n"})),
+    # A limit no grader written to can keep: HUSTOJ's DECIMAL(10,3) seconds,
+    # Hydro's whole milliseconds (1e-9 was written as 0 to both).
+    *[dict(name=f"a_time_limit_of_{t}_is_refused", lay=legacy("x"), program="export",
+           args=["--to", fmt, "--output", out, "--time-limit", t, "x"], out="", status=2,
+           err=re.compile(rf"\nexport: error: argument --time-limit: '{t}' is not a limit from 0\.001 to 9999999\.999 "
+                          r"seconds \(what the graders take\)\n\Z"))
+      for t, fmt, out in (("1e308", "hydro", "h.zip"), ("1e-9", "hydro", "h.zip"), ("1e-9", "hustoj", "h.xml"),
+                          ("nan", "kattis", "k"))],
+    dict(name="a_memory_limit_past_hustojs_int_is_refused", lay=legacy("x"), program="export",
+         args=["--to", "hustoj", "--output", "h.xml", "--memory-limit", "2147483648", "x"], out="", status=2,
+         err=re.compile(r"\nexport: error: argument --memory-limit: '2147483648' is not a limit from 1 to 2147483647 "
+                        r"MiB \(what the graders take\)\n\Z")),
+    # What Hydro's judge refuses by default: more than 100 cases, more than
+    # 60 s in all; at both edges, no note.
+    dict(name="hydro_at_its_judges_case_and_time_caps", lay=hundred(100), program="export",
+         args=["--to", "hydro", "--output", "h.zip", "--time-limit", "0.6", "x"],
+         out=exported(100, "testdata/{:03}", "h.zip", "hydro"), status=0, err="export: 100/100 checked\n"),
+    dict(name="hydro_past_its_judges_case_cap", lay=hundred(101), program="export",
+         args=["--to", "hydro", "--output", "h.zip", "--time-limit", "0.5", "x"],
+         out=exported(101, "testdata/{:03}", "h.zip", "hydro"), status=0,
+         err="export: 100/101 checked\nexport: 101/101 checked\nexport: note: 101 cases, and Hydro's judge refuses a problem of more than 100 by default (\"Too many "
+             "testcases\"): raise its testcases_max setting before the contest\n"),
+    dict(name="hydro_past_its_judges_total_time", lay=hundred(2), program="export",
+         args=["--to", "hydro", "--output", "h.zip", "--time-limit", "30.001", "x"],
+         out=exported(2, "testdata/{:02}", "h.zip", "hydro"), status=0,
+         err="export: note: 2 cases of 30001ms are 60.002 s in all, and Hydro's judge refuses a problem of more than 60 s "
+             "by default (\"Total time limit longer than 60s\"): raise its total_time_limit setting before the "
+             "contest\n"),
+    # A package is uploaded: its comments name a test from the folder given, not from /.
+    dict(name="comments_name_an_absolute_path_from_its_own_folder", lay=legacy("x/t"), program="export",
+         args=["--to", "kattis", "--output", "out", "{d}/x"],
+         out="1 test checked, 1 pass, 0 faulty\n{d}/x/t -> data/secret/01\nout: 1 test as kattis\n", status=0,
+         package=("out", kattis_files(1), {"data/secret/01.desc": b"exported from x/t\n"})),
     dict(name="kattis_limits", lay=legacy("x"), program="export",
          args=["--to", "kattis", "--output", "out", "--time-limit", "2.5", "--memory-limit", "512", "x"],
          out="1 test checked, 1 pass, 0 faulty\nx -> data/secret/01\nout: 1 test as kattis\n", status=0,
@@ -840,15 +884,17 @@ class Cases(Row):
                     how["stderr"] = subprocess.PIPE
                 else:
                     how["capture_output"] = True
+                at = lambda text: text.replace("{d}", d) if isinstance(text, str) else text
                 try:
-                    got = run(row.get("program", "check-tests"), row["args"], d, row.get("env"), bin_dir, **how)
+                    got = run(row.get("program", "check-tests"), [at(a) for a in row["args"]], d, row.get("env"),
+                              bin_dir, **how)
                 finally:
                     if "stdout" in row:
                         how["stdout"].close()
                     if "locked" in row:
                         os.chmod(os.path.join(d, row["locked"]), 0o755)
-                err = row.get("err", "")
-                self.assertEqual(got[:2], (row["out"], row["status"]), got[2])
+                err = at(row.get("err", ""))
+                self.assertEqual(got[:2], (at(row["out"]), row["status"]), got[2])
                 if isinstance(err, str):
                     self.assertEqual(got[2], err)
                 else:

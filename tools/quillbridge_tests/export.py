@@ -42,7 +42,7 @@ error (one line naming the path and the cause: the output cannot be
 written, an archive is refused, ...).
 """
 
-import math
+import argparse
 import os
 import signal
 import sys
@@ -50,7 +50,7 @@ import tempfile
 import uuid
 
 from . import LAYOUTS, cli, layout
-from .core import Package, Refused, counted, natural, note, reason, say
+from .core import Package, Refused, Test, counted, natural, note, reason, say
 from .selfcheck import self_check
 
 LICENCES = ["unknown", "public domain", "cc0", "cc by", "cc by-sa", "educational", "permission"]
@@ -64,16 +64,23 @@ def writers():
     return [name for name in LAYOUTS if getattr(layout(name), "write", None)]
 
 
-def limit(kind):
+# The limits every grader written to can take: HUSTOJ keeps the time limit
+# as DECIMAL(10,3) seconds and the memory limit as a 32-bit int (MiB), and
+# Hydro's judge a case's time in whole milliseconds.
+TIME_LIMITS = (0.001, 9999999.999)
+MEMORY_LIMITS = (1, 2**31 - 1)
+
+
+def limit(kind, bounds, unit):
     def parse(text):
         try:
             value = kind(text)
-        except ValueError:
-            value = 0
-        if not (value > 0 and math.isfinite(value)):
-            raise ValueError(text)
+        except ValueError:  # a word, or more digits than Python converts
+            value = None
+        if value is None or not (bounds[0] <= value <= bounds[1]):
+            raise argparse.ArgumentTypeError(f"{text[:40]!r} is not a limit from {bounds[0]} to {bounds[1]} {unit} "
+                                             "(what the graders take)")
         return value
-    parse.__name__ = "positive number"
     return parse
 
 
@@ -86,9 +93,9 @@ def body(here):
                        f"{layout(n).OUTPUT} for {n}" for n in writers()) + ")")
     p.add_argument("--force", action="store_true", help="export even when a test is faulty")
     p.add_argument("--replace", action="store_true", help="replace an output that exists")
-    p.add_argument("--time-limit", type=limit(float), metavar="SECONDS",
+    p.add_argument("--time-limit", type=limit(float, TIME_LIMITS, "seconds"), metavar="SECONDS",
                    help="kattis, cms, kilonova, hydro, hustoj: the time limit per test (default: 1.0)")
-    p.add_argument("--memory-limit", type=limit(int), metavar="MIB",
+    p.add_argument("--memory-limit", type=limit(int, MEMORY_LIMITS, "MiB"), metavar="MIB",
                    help="kattis, cms, kilonova, hydro, hustoj: the memory limit (default: 256)")
     p.add_argument("--licence", choices=LICENCES, default="unknown", metavar="LICENCE",
                    help="kattis: the licence in problem.yaml (default: %(default)s)")
@@ -143,11 +150,32 @@ def body(here):
     return 0
 
 
+def as_given(name, paths):
+    """How the package's comments name a test: as its PATH was given, and,
+    where that PATH is absolute, from the PATH's own folder on (set/t1 for
+    /home/setter/set/t1), so that an uploaded package does not carry the
+    setter's folders."""
+    for path in sorted(paths, key=len, reverse=True):
+        if not os.path.isabs(path) or not name.startswith(path):
+            continue
+        rest = name[len(path):]
+        if path.endswith(os.sep) and rest:
+            rest = os.sep + rest
+        top = os.path.basename(os.path.normpath(path))
+        if top and (not rest or rest[0] in (os.sep, ":")):
+            return top + rest
+    return name
+
+
 def write(args, fmt, tests):
     pkg = None
+    # The writers name each test in the package by its name as given; the
+    # report below names it as found.
+    given = [Test(as_given(t.name, args.paths), t.inp, t.ref) for t in tests]
+    found = {id(g): t for g, t in zip(given, tests)}
     try:
         pkg = Package(args.output, fmt.zipped(args.output))
-        mapping = fmt.write(pkg, tests, args)
+        mapping = [(found[id(g)], name) for g, name in fmt.write(pkg, given, args)]
         pkg.finish()
     except OSError as e:
         if pkg:

@@ -565,6 +565,28 @@ def read(folder):
     return tests, {"testdata"}
 
 
+# What Hydro's judge takes of a problem by default (isValidConfig in
+# hydrojudge/src/cases.ts, its settings testcases_max and total_time_limit):
+# past either, it refuses every submission.
+MAX_CASES = 100
+MAX_TOTAL_SECONDS = 60
+
+
+def judge_notes(cases, seconds):
+    """The lines that say where a set passes what Hydro's judge takes."""
+    # The judge keeps a case's limit in whole milliseconds (parseTimeMS).
+    total_ms = cases * math.floor(round(seconds * 1000, 3))
+    notes = []
+    if cases > MAX_CASES:
+        notes.append(f"note: {cases} cases, and Hydro's judge refuses a problem of more than {MAX_CASES} by default "
+                     "(\"Too many testcases\"): raise its testcases_max setting before the contest")
+    if total_ms > MAX_TOTAL_SECONDS * 1000:
+        notes.append(f"note: {cases} cases of {milliseconds(seconds)} are {total_ms / 1000:g} s in all, and Hydro's "
+                     f"judge refuses a problem of more than {MAX_TOTAL_SECONDS} s by default (\"Total time limit "
+                     f"longer than {MAX_TOTAL_SECONDS}s\"): raise its total_time_limit setting before the contest")
+    return notes
+
+
 def milliseconds(seconds):
     ms = round(seconds * 1000, 3)
     return f"{int(ms)}ms" if ms == int(ms) else f"{ms}ms"
@@ -574,6 +596,8 @@ def write(package, tests, options):
     # The limits go in config.yaml only: with them in problem.yaml too,
     # Hydro's import writes config.yaml again, the limits as float strings.
     mapping = [(t, f"testdata/{n}") for t, n in numbered(tests, 1)]
+    for line in judge_notes(len(mapping), options.time_limit):
+        note(line)
     header = ["Made by quillbridge-export. Tests and where they came from:"]
     header += [f"  {name[len('testdata/'):]}.in: {shown(t.name)}" for t, name in mapping]
     config = {
