@@ -291,7 +291,7 @@ class RoundTrip(Row):
             # The legacy format's keys only (problemtools refuses limits.time_limit there); the time
             # limit is DOMjudge's .timelimit.
             self.assertEqual(meta, {"name": "quillbridge", "license": "unknown", "validation": "custom",
-                                    "limits": {"memory": 256}})
+                                    "limits": {"memory": 256, "output": 8}})
             self.assertEqual(package[".timelimit"], b"1.0\n")
             self.assertEqual(package["data/secret/01.desc"], b"exported from set/crlf\n")
             self.check_input_validator(package["input_validators/quillbridge/validate.cpp"],
@@ -577,6 +577,9 @@ ZIP_TEST = legacy("t")
 LEGACY_1 = ["checker", "01/quillbridge.in", "01/quillbridge.ok"]
 LEGACY_2 = LEGACY_1 + ["02/quillbridge.in", "02/quillbridge.ok"]
 NOT_GRADED = "export: t/input/input{}.txt: not graded: task.yaml's n_input is 2\n"
+# An answer of 4 MiB and 2 bytes: 5 MiB, rounded up.
+BIG_ANSWER = legacy("x/b", b"1 %d\n" % ((2 << 20) + 1), b"a\n" * ((2 << 20) + 1))
+
 
 def hundred(n):
     """n legacy tests x/tNNN."""
@@ -835,7 +838,22 @@ CASES = [
     dict(name="kattis_limits", lay=legacy("x"), program="export",
          args=["--to", "kattis", "--output", "out", "--time-limit", "2.5", "--memory-limit", "512", "x"],
          out="1 test checked, 1 pass, 0 faulty\nx -> data/secret/01\nout: 1 test as kattis\n", status=0,
-         package=("out", kattis_files(1), {".timelimit": b"2.5\n"}), meta={"limits": {"memory": 512}}),
+         package=("out", kattis_files(1), {".timelimit": b"2.5\n"}), meta={"limits": {"memory": 512, "output": 8}}),
+    # problemtools refuses an answer past the output limit and warns of one
+    # past half of it.
+    dict(name="kattis_output_limit_twice_the_largest_answer", lay={**legacy("x/a"), **BIG_ANSWER}, program="export",
+         args=["--to", "kattis", "--output", "out", "x"],
+         out="2 tests checked, 2 pass, 0 faulty\nx/a -> data/secret/01\nx/b -> data/secret/02\nout: 2 tests as kattis\n",
+         status=0, package=("out", kattis_files(2)), meta={"limits": {"memory": 256, "output": 10}}),
+    dict(name="kattis_output_limit_given", lay=BIG_ANSWER, program="export",
+         args=["--to", "kattis", "--output", "out", "--output-limit", "5", "x"],
+         out="1 test checked, 1 pass, 0 faulty\nx/b -> data/secret/01\nout: 1 test as kattis\n",
+         status=0, package=("out", kattis_files(1)), meta={"limits": {"memory": 256, "output": 5}}),
+    dict(name="kattis_output_limit_below_an_answer", lay=BIG_ANSWER, program="export",
+         args=["--to", "kattis", "--output", "out", "--output-limit", "4", "x"],
+         out="1 test checked, 1 pass, 0 faulty\n", status=2,
+         err=f"export: --output-limit 4: x/b/quillbridge.ok is {(4 << 20) + 2} bytes, more than 4 MiB, and "
+             "problemtools refuses an answer larger than the output limit\n"),
 ]
 
 

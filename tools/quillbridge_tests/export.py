@@ -97,6 +97,9 @@ def body(here):
                    help="kattis, cms, kilonova, hydro, hustoj: the time limit per test (default: 1.0)")
     p.add_argument("--memory-limit", type=limit(int, MEMORY_LIMITS, "MiB"), metavar="MIB",
                    help="kattis, cms, kilonova, hydro, hustoj: the memory limit (default: 256)")
+    p.add_argument("--output-limit", type=limit(int, MEMORY_LIMITS, "MiB"), metavar="MIB",
+                   help="kattis: the output limit (default: twice the largest answer, and at least 8, so that "
+                        "problemtools neither refuses nor warns)")
     p.add_argument("--licence", choices=LICENCES, default="unknown", metavar="LICENCE",
                    help="kattis: the licence in problem.yaml (default: %(default)s)")
     p.add_argument("--rights-owner", metavar="TEXT", help="kattis: the rights owner in problem.yaml")

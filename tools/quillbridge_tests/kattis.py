@@ -87,31 +87,68 @@ def tests_uuid(tests):
     return uuid.uuid5(uuid.NAMESPACE_URL, "quillbridge-export:" + digest.hexdigest())
 
 
+# problemtools' output limit when problem.yaml sets none (MiB), and what it
+# wants of the largest answer: an error past the limit, a warning past half.
+OUTPUT_LIMIT = 8
+
+
+class Measured:
+    """A Source as a package copies it, counting its bytes on the way."""
+
+    def __init__(self, source):
+        self.source, self.size = source, 0
+
+    def copy_to(self, f):
+        measured = self
+
+        class Counting:
+            @staticmethod
+            def write(piece):
+                measured.size += len(piece)
+                f.write(piece)
+        self.source.copy_to(Counting)
+
+
+def output_limit(answers, given):
+    """limits.output (MiB) for the largest of the answers (Measured), or
+    Refused when the setter's own is below it."""
+    largest = max(answers, key=lambda a: a.size)
+    need = -(-largest.size // 2**20)
+    if given is None:
+        return max(OUTPUT_LIMIT, 2 * need)
+    if given < need:
+        raise Refused(f"--output-limit {given}: {largest.source.name} is {largest.size} bytes, more than {given} MiB, "
+                      "and problemtools refuses an answer larger than the output limit")
+    return given
+
+
 def write(package, tests, options):
     # problemtools reads problem.yaml (metadata.py, MetadataLegacy): the
-    # legacy format has limits.memory (MiB) and no time limit, which
-    # DOMjudge's ImportProblemService takes from .timelimit at the
-    # package's root and problemtools allows there; validation: custom
+    # legacy format has limits.memory and limits.output (MiB) and no time
+    # limit, which DOMjudge's ImportProblemService takes from .timelimit at
+    # the package's root and problemtools allows there; validation: custom
     # takes output_validators/. DOMjudge reads data/sample/ and
-    # data/secret/, and a test's .desc as its description.
+    # data/secret/, and a test's .desc as its description. problem.yaml is
+    # written last, when the answers' sizes are known.
     meta = {"name": TASK, "uuid": str(options.uuid or tests_uuid(tests)), "license": options.licence}
     if options.rights_owner:
         meta["rights_owner"] = options.rights_owner
     meta["validation"] = "custom"
-    meta["limits"] = {"memory": options.memory_limit}
-    header = ["Made by quillbridge-export. The statement (problem_statement/) and",
-              "the submissions (submissions/) are the organiser's to add."]
-    package.put("problem.yaml", data=dump_yaml(header, meta, "problem.yaml"))
     package.put(".timelimit", data=f"{options.time_limit}\n".encode())
-    mapping = []
+    mapping, answers = [], []
     for test, n in numbered(tests, 1):
         base = f"data/secret/{n}"
+        answers.append(Measured(test.ref))
         package.put(base + ".in", test.inp)
-        package.put(base + ".ans", test.ref)
+        package.put(base + ".ans", answers[-1])
         package.put(base + ".desc", data=f"exported from {shown(test.name)}\n".encode())
         mapping.append((test, base))
     package.put("input_validators/quillbridge/validate.cpp", data=INPUT_VALIDATOR.encode())
     package.put("output_validators/quillbridge/checker-kattis.cpp", options.sources.single("checker-kattis.cpp"))
+    meta["limits"] = {"memory": options.memory_limit, "output": output_limit(answers, options.output_limit)}
+    header = ["Made by quillbridge-export. The statement (problem_statement/) and",
+              "the submissions (submissions/) are the organiser's to add."]
+    package.put("problem.yaml", data=dump_yaml(header, meta, "problem.yaml"))
     return mapping
 
 
