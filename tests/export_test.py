@@ -802,6 +802,13 @@ CASES = [
              "out: 3 tests as legacy\n", status=0,
          package=("out", LEGACY_2 + ["03/quillbridge.in", "03/quillbridge.ok"],
                   {"03/quillbridge.in": b"1 1\n", "03/quillbridge.ok": b"a\n"})),
+    # A count of more digits than Python converts: faulty where the checker
+    # calls the input invalid, read where its leading zeros leave it in range.
+    dict(name="an_input_count_of_5000_digits_is_a_faulty_test", lay=legacy("x", b"1 " + b"9" * 5000 + b"\n"),
+         args=["x"], out=f"x: {BAD_INPUT}\n1 test checked, 0 pass, 1 faulty\n", status=1),
+    dict(name="an_input_count_of_5000_leading_zeros_is_read", lay=legacy("x", b"1 " + b"0" * 5000 + b"2\n"),
+         args=["x"], out="x: 0 Fisier de iesire vid!: the reference has 1 line, the count in quillbridge.in is 2\n"
+                         "1 test checked, 0 pass, 1 faulty\n", status=1),
     # A limit no grader written to can keep: HUSTOJ's DECIMAL(10,3) seconds,
     # Hydro's whole milliseconds (1e-9 was written as 0 to both).
     *[dict(name=f"a_time_limit_of_{t}_is_refused", lay=legacy("x"), program="export",

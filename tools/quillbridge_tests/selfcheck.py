@@ -65,7 +65,12 @@ def leading_integers(raw):
         lead = len(digits) - len(digits.lstrip(b"0123456789"))
         if lead == 0:
             return None
-        value = int(sign + digits[:lead])
+        # Past its leading zeros, more than 10 digits are out of range: not
+        # converted, as Python refuses to convert more than 4300.
+        significant = digits[:lead].lstrip(b"0") or b"0"
+        if len(significant) > 10:
+            return None
+        value = int(sign + significant)
         if not -(2**31) <= value < 2**31:
             return None
         values.append(value)
