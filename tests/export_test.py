@@ -809,6 +809,11 @@ CASES = [
     dict(name="an_input_count_of_5000_leading_zeros_is_read", lay=legacy("x", b"1 " + b"0" * 5000 + b"2\n"),
          args=["x"], out="x: 0 Fisier de iesire vid!: the reference has 1 line, the count in quillbridge.in is 2\n"
                          "1 test checked, 0 pass, 1 faulty\n", status=1),
+    dict(name="a_polygon_test_count_of_5000_digits", args=["p"],
+         lay={"p/problem.xml": b"<problem><judging><testset name='tests'><test-count>" + b"9" * 5000
+                               + b"</test-count><tests><test method='manual'/></tests></testset></judging></problem>",
+              "p/tests/01": b"1 1\n", "p/tests/01.a": b"a\n"}, out="", status=2,
+         err=f"check-tests: p/problem.xml: test set tests says test-count {'9' * 5000} but lists 1 tests\n"),
     # A limit no grader written to can keep: HUSTOJ's DECIMAL(10,3) seconds,
     # Hydro's whole milliseconds (1e-9 was written as 0 to both).
     *[dict(name=f"a_time_limit_of_{t}_is_refused", lay=legacy("x"), program="export",

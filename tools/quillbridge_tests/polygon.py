@@ -47,7 +47,8 @@ def read(folder):
         listed = testset.findall("./tests/test")
         name = shown(testset.get("name", "?"))
         count = (testset.findtext("test-count") or "").strip()
-        if count and not (count.isascii() and count.isdigit() and int(count) == len(listed)):
+        # Compared as digits: Python converts no more than 4300 of them.
+        if count and not (count.isascii() and count.isdigit() and count.lstrip("0") == str(len(listed)).lstrip("0")):
             raise Refused(f"{where}: test set {name} says test-count {shown(count)} but lists {len(listed)} tests")
         inp = (testset.findtext("input-path-pattern") or "tests/%02d").strip()
         ans = (testset.findtext("answer-path-pattern") or "tests/%02d.a").strip()
