@@ -50,7 +50,8 @@ import tempfile
 import uuid
 
 from . import LAYOUTS, cli, layout
-from .core import Package, Refused, counted, natural, note, reason, say
+from .shared import Refused, counted, natural, note, reason, say
+from .package import Package
 from .selfcheck import self_check
 
 LICENCES = ["unknown", "public domain", "cc0", "cc by", "cc by-sa", "educational", "permission"]
@@ -146,7 +147,7 @@ def body(here):
 def write(args, fmt, tests):
     pkg = None
     try:
-        pkg = Package(args.output, fmt.zipped(args.output))
+        pkg = Package(args.output, fmt.packing(args.output))
         mapping = fmt.write(pkg, tests, args)
         pkg.finish()
     except OSError as e:

@@ -8,8 +8,10 @@ import functools
 import math
 import re
 
-from .core import TASK, Refused, Test, dump_yaml, load_yaml, note, shown
-from .legacy import numbered
+from .shared import TASK, Refused, note, numbered, shown
+from .pairing import Test
+from .package import ZIP
+from .yaml_xml import dump_yaml, load_yaml
 
 NAME = "hydro"
 MARKS = "problem.yaml or testdata/config.yaml beside testdata/"
@@ -23,8 +25,8 @@ CHECKER_TYPE = "kattis"
 CHECKER_FILE = "checker-kattis.cpp"
 
 
-def zipped(output):
-    return True
+def packing(output):
+    return ZIP
 
 
 def check_output(output):

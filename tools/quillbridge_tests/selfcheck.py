@@ -7,7 +7,8 @@ import shutil
 import signal
 import subprocess
 
-from .core import IN, OK, OUT, READ_ERRORS, FileSource, Refused, counted, note, reason, say
+from .shared import IN, OK, OUT, READ_ERRORS, Refused, counted, note, reason, say
+from .sources import FileSource
 
 CORRECT = "10 Corect!!!"
 MAX_LINE = 99
