@@ -29,6 +29,9 @@ quillbridge_tests.NAME), and exposes:
   MARKS: str
       what makes a folder one of its packages, in words, for messages
       ("problem.yaml, domjudge-problem.ini, data/secret/ or data/sample/").
+  GRADERS: tuple of str (writers only; optional)
+      the graders that import the format, as people name them
+      ("DOMjudge"), so that `export --to domjudge` can point to it.
   claims(folder) -> bool
       whether `folder` (a trees.Folder) is the top of one of its packages.
       Every layout is asked of every folder the search reaches; more than

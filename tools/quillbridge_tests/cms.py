@@ -12,6 +12,7 @@ from .yaml_xml import dump_yaml, load_yaml
 NAME = "cms"
 MARKS = "task.yaml, or input/ and output/"
 OUTPUT = TASK
+GRADERS = ("CMS", "TPS")
 # Each test below n_input that has no files is a line of the report.
 MAX_TESTS = 100000
 

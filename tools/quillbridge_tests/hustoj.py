@@ -27,6 +27,7 @@ from .yaml_xml import load_xml
 NAME = "hustoj"
 MARKS = "an FPS .xml file"
 OUTPUT = TASK + ".xml"
+GRADERS = ("HUSTOJ",)
 SUFFIX = ".xml"
 
 # XML 1.0's Char, less what the parser would fold (a lone CR goes as

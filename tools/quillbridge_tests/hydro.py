@@ -16,6 +16,7 @@ from .yaml_xml import dump_yaml, load_yaml
 NAME = "hydro"
 MARKS = "problem.yaml or testdata/config.yaml beside testdata/"
 OUTPUT = TASK + ".zip"
+GRADERS = ("Hydro",)
 
 # kattis: Hydro's checker mode that reads the exit status (42 accepted, 43
 # wrong) and takes any other status, a judge fault, as System Error

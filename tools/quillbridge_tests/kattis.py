@@ -15,6 +15,7 @@ from .yaml_xml import dump_yaml, load_yaml
 NAME = "kattis"
 MARKS = "problem.yaml, domjudge-problem.ini, data/secret/ or data/sample/"
 OUTPUT = TASK
+GRADERS = ("Kattis", "DOMjudge", "problemtools")
 
 
 def packing(output):

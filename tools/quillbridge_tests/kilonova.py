@@ -12,6 +12,7 @@ from .package import ZIP
 NAME = "kilonova"
 MARKS = "grader.properties"
 OUTPUT = TASK + ".zip"
+GRADERS = ("Kilonova",)
 # Its importer needs no mark (grader.properties is optional): a .zip in
 # which no layout claims a folder is read as a Kilonova archive.
 UNMARKED_ZIP = True

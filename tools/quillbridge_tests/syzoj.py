@@ -13,6 +13,7 @@ from .yaml_xml import dump_yaml, load_yaml
 NAME = "syzoj"
 MARKS = "data.yml"
 OUTPUT = TASK + ".zip"
+GRADERS = ("SYZOJ",)
 
 # The name judge-v3 also finds without data.yml (spj_LANGUAGE.EXT), and the
 # language it compiles at -std=c++17 (src/languages/cpp17.ts).
