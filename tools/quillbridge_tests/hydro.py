@@ -224,7 +224,8 @@ def cases(config, where):
 # subfolder's files one level down (testdata/input/1.in as 1.in); then
 # each folder of data/, and each output validator's files.
 STORED = ("testdata", "attachments", "generators", "include")
-# The folders whose files it also names in config.yaml's extra files.
+# The folders whose files it also names in config.yaml (the extra files;
+# an output validator's as the checker or the interactor).
 EXTRA = ("attachments", "include")
 
 
@@ -241,9 +242,9 @@ def imported(folder):
                           f"{shown(name)} and keeps one only, whichever it copies last: rename one")
         stored[name] = source
 
-    def level(sub, nested):
+    def level(sub, nested, skip=()):
         for name, kind in sorted(sub.entries().items()):
-            if kind == "file":
+            if kind == "file" and name not in skip:
                 put(name, sub.file(name))
             elif kind == "dir" and nested:
                 level(sub.child(name), False)
@@ -258,7 +259,7 @@ def imported(folder):
         if top.get(name) == "dir":
             for sub, kind in sorted(folder.child(name).entries().items()):
                 if kind == "dir":
-                    level(folder.child(name).child(sub), False)
+                    level(folder.child(name).child(sub), False, skip)
     return stored
 
 
@@ -272,14 +273,18 @@ def read(folder):
         entries = {name: "file" for name in stored}
         extra = {n for sub in EXTRA if folder.has_dir(sub)
                  for n, kind in folder.child(sub).entries().items() if kind == "file"}
+        if folder.has_dir("output_validators"):
+            validators = folder.child("output_validators")
+            extra |= {n for v in validators.subfolders() for n in validators.child(v).entries()}
         owned = set(STORED) | {"data", "output_validators"}
     else:
         stored, entries, extra, owned = None, data.entries(), set(), {"testdata"}
     config, where, config_name = {}, data.shown_path("config.yaml"), "config.yaml"
     for name in ("config.yaml", "config.yml"):
         if entries.get(name) == "file":
-            where, config_name = (stored[name] if stored else data.file(name)).name, name
-            config = load_yaml(stored[name] if stored else data.file(name))
+            config_file = stored[name] if stored is not None else data.file(name)
+            where, config_name = config_file.name, name
+            config = load_yaml(config_file)
             if config is None:
                 config = {}
             if not isinstance(config, dict):
