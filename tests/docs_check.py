@@ -120,27 +120,47 @@ def check_ci(named, root, faults):
 MARK = "\n@@docs-check@@\n"
 
 
+def tree(top):
+    """Every path under top, the build's link not followed."""
+    found = set()
+    for folder, dirs, files in os.walk(top):
+        for name in dirs + files:
+            found.add(os.path.relpath(os.path.join(folder, name), top))
+    return found
+
+
 def check_transcripts(docs, root, build, faults):
-    """Each transcript is one shell session (a `cd` holds for the commands
-    after it), from the top of a scratch copy of the clone."""
+    """Each transcript is one shell session, from the top of a scratch copy
+    of the clone, and must end there (a reader pastes the next one into the
+    same shell) having written nothing in the clone but under build/, which
+    git ignores."""
     for doc in docs.values():
         for number, info, text in doc.blocks:
             if info.split()[:1] != ["console"]:
                 continue
             runs = transcript(text)
             script = "".join(f"printf '{MARK}'\n{command}\n" for command, _ in runs)
+            script += f"printf '{MARK}'\npwd -P\n"
             with tempfile.TemporaryDirectory(prefix="docs-check-") as scratch:
                 for part in ("examples", "tests/fixtures"):
                     shutil.copytree(os.path.join(root, part), os.path.join(scratch, part), symlinks=True)
                 os.symlink(os.path.realpath(build), os.path.join(scratch, "build"))
+                before = tree(scratch)
                 r = subprocess.run(["bash", "-c", script], cwd=scratch, capture_output=True, timeout=120)
+                written = sorted(tree(scratch) - before)
+                top = os.path.realpath(scratch)
             outputs = r.stdout.decode(errors="replace").split(MARK)[1:]
-            if len(outputs) != len(runs):
+            if len(outputs) != len(runs) + 1:
                 faults.append(f"{doc.name}:{number}: the transcript stopped early: {r.stderr.decode()}")
                 continue
             for (command, want), got in zip(runs, outputs):
                 if got.rstrip("\n") != want.rstrip("\n"):
                     faults.append(f"{doc.name}:{number}: `{command}` printed\n{got}\nnot\n{want}")
+            if outputs[-1].rstrip("\n") != top:
+                faults.append(f"{doc.name}:{number}: the transcript ends in {outputs[-1].rstrip()}, not at the "
+                              "top of the clone where it began (put its cd in parentheses)")
+            for path in written:
+                faults.append(f"{doc.name}:{number}: the transcript wrote {path} in the clone, outside build/")
 
 
 def transcript(text):
