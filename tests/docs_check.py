@@ -10,6 +10,10 @@
         is DIR, and prints what the doc shows.
     docs_check.py block NAME [--root DIR]
         The text of the command block NAME, for .ci/run to run.
+    docs_check.py graders [--root DIR]
+        The build's list of graders (CHECKER_GRADERS in CMakeLists.txt),
+        then each place that names them by hand and what it names; `check`
+        fails when one names other graders than the build's.
 """
 
 import argparse
@@ -117,6 +121,66 @@ def check_ci(named, root, faults):
         faults.append(f".ci/run runs the block {name}, which no doc has")
 
 
+# The places that name every grader's adapter by hand: (file, where the
+# passage starts, where it ends, what one name looks like in it; group 1 is
+# the grader's name, as in CMakeLists.txt's CHECKER_GRADERS).
+GRADER_PLACES = [
+    ("README.md", r"^## Which program for which grader$", r"^\"Its package\"",
+     r"^\|[^|]*\| `checker-([a-z]+)|; `checker-([a-z]+)"),
+    ("docs/install.md", r"the graders' adapters", r"stripped", r"`(?:quillbridge-checker)?-([a-z]+)`"),
+    ("docs/windows.md", r"This makes `build-windows/checker\.exe`", r"Each is static", r"`checker-([a-z]+)\.exe`"),
+    ("docs/graders.md", r"^\| executable \| graders \|", r"^$", r"^\| `checker-([a-z]+)`"),
+    ("docs/graders.md", r"the grader adapters", r"the bench's", r"`checker-([a-z]+)`"),
+    ("docs/development.md", r"one entry program per grader's protocol", r"\);", r"`([a-z]+)\.cpp`"),
+    ("CMakeLists.txt", r"adapters for", r";", r"\b(?!and\b)([A-Za-z]+)(?:/[A-Za-z]+)?"),
+    ("tests/package_test.py", r"^ADAPTERS = \[", r"\]", r'"checker-([a-z]+)"'),
+]
+
+
+def build_graders(root):
+    """(the graders of CHECKER_GRADERS, the other programs the build adds),
+    from CMakeLists.txt."""
+    with open(os.path.join(root, "CMakeLists.txt"), encoding="utf-8") as f:
+        text = f.read()
+    m = re.search(r"^set\(CHECKER_GRADERS ([^)]*)\)", text, re.M)
+    if not m:
+        raise SystemExit("CMakeLists.txt: no set(CHECKER_GRADERS ...)")
+    others = set(re.findall(r"^checker_add_executable\(checker-([a-z]+)", text, re.M))
+    return m.group(1).split(), others
+
+
+def grader_places(root):
+    """[(file:line, the names found there)], one per place of GRADER_PLACES;
+    a place whose passage is not found names nothing."""
+    found = []
+    for name, start, end, token in GRADER_PLACES:
+        with open(os.path.join(root, name), encoding="utf-8") as f:
+            text = f.read()
+        m = re.search(start, text, re.M)
+        if not m:
+            found.append((f"{name}: (no passage matching {start!r})", []))
+            continue
+        e = re.compile(end, re.M).search(text, m.end() + 1)
+        passage = text[m.end():e.start() if e else len(text)].replace("\\n\\\n", " ")
+        names = [g for groups in re.findall(token, passage, re.M)
+                 for g in ((groups,) if isinstance(groups, str) else groups) if g]
+        line = text.count("\n", 0, m.start()) + 1
+        found.append((f"{name}:{line}", [n.lower() for n in names]))
+    return found
+
+
+def check_graders(root, faults):
+    graders, others = build_graders(root)
+    for where, names in grader_places(root):
+        named = set(names) - others
+        if named != set(graders):
+            missing = sorted(set(graders) - named)
+            extra = sorted(named - set(graders))
+            faults.append(f"{where}: names the graders {' '.join(sorted(named)) or '(none)'}, not the build's "
+                          f"({' '.join(graders)}): missing {' '.join(missing) or 'none'}, "
+                          f"not built {' '.join(extra) or 'none'}")
+
+
 MARK = "\n@@docs-check@@\n"
 
 
@@ -176,12 +240,18 @@ def transcript(text):
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("what", choices=["check", "block"])
+    parser.add_argument("what", choices=["check", "block", "graders"])
     parser.add_argument("name", nargs="?")
     parser.add_argument("--root", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
     parser.add_argument("--build")
     args = parser.parse_args()
     root = os.path.realpath(args.root)
+    if args.what == "graders":
+        graders, _ = build_graders(root)
+        print(f"CMakeLists.txt: CHECKER_GRADERS: {' '.join(graders)}")
+        for where, names in grader_places(root):
+            print(f"{where}: {' '.join(dict.fromkeys(names))}")
+        return 0
     docs = load(root)
     faults = []
     named = named_blocks(docs, faults)
@@ -193,6 +263,7 @@ def main():
         return 0
     check_links(docs, root, faults)
     check_ci(named, root, faults)
+    check_graders(root, faults)
     if args.build:
         check_transcripts(docs, root, args.build, faults)
     for fault in faults:
