@@ -909,7 +909,7 @@ GRADER_ROWS = [
                             {"p/data/secret/g2/1.in": "../g1/1.in", "p/data/secret/g2/1.ans": "../g1/1.ans"}),
          out=bad("p.zip:p/data/secret/g1/1.in", "p.zip:p/data/secret/g2/1.in") + "2 tests checked, 0 pass, 2 faulty\n",
          status=1, err="check-tests: note: p.zip: 2 symbolic links read as the files they name, as unzip makes them: "
-                       "a grader that reads the .zip itself, unpacking nothing, reads a link as the path it names\n"),
+                       "DOMjudge's import, which reads the .zip itself, reads a link as the path it names\n"),
     dict(name="a_zip_whose_link_leads_out_of_it", args=["p.zip"],
          lay=zip_with_links("p.zip", {"p/problem.yaml": b"name: x\n"}, {"p/data/secret/1.in": "../../../../x"}),
          out="", status=2, err="check-tests: p.zip:p/data/secret/1.in: a symbolic link to ../../../../x, out of the "

@@ -103,10 +103,10 @@ class ZipTree:
                           f"bytes, more than the {max_size_mib} MiB this reads (--max-archive-size)")
         if links:
             # unzip makes them links again; a grader that reads the .zip
-            # itself gets the path text a link's member holds.
+            # itself gets the path text a link's member holds (DOMjudge's
+            # import: ZipArchive::getFromName).
             note(f"note: {archive}: {counted(len(links), 'symbolic link')} read as the files they name, as unzip "
-                 "makes them: a grader that reads the .zip itself, unpacking nothing, reads a link as the path "
-                 "it names")
+                 "makes them: DOMjudge's import, which reads the .zip itself, reads a link as the path it names")
 
     def link_text(self, info, where):
         if info.file_size > 4096:
