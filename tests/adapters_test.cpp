@@ -1220,25 +1220,34 @@ struct HelpRow {
 
 void PrintTo(const HelpRow& row, std::ostream* os) { *os << row.name; }
 
-// The whole numbers that stand alone in `text` ("42 accepted, 43 ..."),
-// each once, in order.
-std::vector<std::string> numbers_in(const std::string& text)
+// The runs of characters that `take` takes and that stand alone in `text`:
+// no letter, digit or '-' right before them, no letter or digit right after
+// ("42" in "42 accepted", INPUT in "[INPUT]", not APPES in "-APPES").
+template <typename Take>
+std::vector<std::string> standalone_runs(const std::string& text, Take take)
 {
-    const auto digit = [&text](size_t at) { return at < text.size() && text[at] >= '0' && text[at] <= '9'; };
     const auto word = [&text](size_t at) { return std::isalnum(static_cast<unsigned char>(text[at])) != 0; };
     std::vector<std::string> found;
     for (size_t i = 0; i < text.size();) {
-        if (!digit(i)) {
+        if (!take(text[i])) {
             ++i;
             continue;
         }
         size_t end = i;
-        while (digit(end))
+        while (end < text.size() && take(text[end]))
             ++end;
-        if ((i == 0 || !word(i - 1)) && (end == text.size() || !word(end)))
+        if ((i == 0 || !(word(i - 1) || text[i - 1] == '-')) && (end == text.size() || !word(end)))
             found.push_back(text.substr(i, end - i));
         i = end;
     }
+    return found;
+}
+
+// The whole numbers that stand alone in `text` ("42 accepted, 43 ..."),
+// each once, in order.
+std::vector<std::string> numbers_in(const std::string& text)
+{
+    std::vector<std::string> found = standalone_runs(text, [](char c) { return c >= '0' && c <= '9'; });
     std::sort(found.begin(), found.end());
     found.erase(std::unique(found.begin(), found.end()), found.end());
     return found;
@@ -1284,25 +1293,7 @@ std::string man_page_synopsis(const std::string& page)
 // its words in capitals, in order; a flag's (-APPES) are none.
 std::vector<std::string> placeholders_in(const std::string& text)
 {
-    const auto capital = [&text](size_t at) {
-        return at < text.size() && ((text[at] >= 'A' && text[at] <= 'Z') || text[at] == '_');
-    };
-    std::vector<std::string> found;
-    for (size_t i = 0; i < text.size();) {
-        if (!capital(i)) {
-            ++i;
-            continue;
-        }
-        size_t end = i;
-        while (capital(end))
-            ++end;
-        const bool inside_word = i > 0 && (std::isalnum(static_cast<unsigned char>(text[i - 1])) != 0 ||
-                                           text[i - 1] == '-');
-        if (!inside_word && end - i >= 2 && (end == text.size() || std::isalnum(static_cast<unsigned char>(text[end])) == 0))
-            found.push_back(text.substr(i, end - i));
-        i = end;
-    }
-    return found;
+    return standalone_runs(text, [](char c) { return (c >= 'A' && c <= 'Z') || c == '_'; });
 }
 
 class Help : public ::testing::TestWithParam<HelpRow> {};
