@@ -11,9 +11,9 @@ namespace {
 bool every_processor() { return true; }
 
 #if defined(__x86_64__)
-// The AVX2 block scan and LF run need POPCNT, BMI1 and LZCNT beside AVX2
-// (so that a mask with no bit set takes no branch); every processor with
-// AVX-512 VBMI2 has them, and the set above AVX2 keeps its scan.
+// The VBMI2 row keeps the AVX2 block scan and LF run (next to the kernel's
+// copy in read(2), the scan is a small share of a run: docs/performance.md),
+// so it needs what the AVX2 row needs too, which every such processor has.
 bool avx512_vbmi2() { return cpu::has_avx2_bmi() && cpu::has_avx512_vbmi2_popcnt(); }
 #endif
 

@@ -1,16 +1,20 @@
 // The reader's vector kernels, in one table of sets, one set per level of
 // the instruction set, chosen once for the processor the checker runs on.
 //
-// Why a table of sets and not one choice per kernel: the kernels are picked
-// by the same facts about the processor, so choosing them apart could only
-// let them drift (one cached, one asked again on every call, one named for
-// the bench by a third test). A row names the level it needs, how to tell
-// whether the processor has it, and the kernels built for it; the rows go
-// from the most capable down, and the last one runs on every processor. The
-// reader takes the first row the processor runs (kernels()); the tests run
-// every row the processor runs against a plain loop, and the bench prints
-// the row taken, so that what is tested, what runs and what is measured are
-// the same rows.
+// The kernels are picked by the same facts about the processor, so they are
+// chosen together, in one place: a row names the level it needs, how to
+// tell whether the processor has it, and the build of each kernel for it.
+// The rows go from the most capable down, and the last one runs on every
+// processor. The reader takes the first row the processor runs
+// (kernels()); the tests run each build against a plain loop, and the bench
+// prints the row taken, so that what is tested, what runs and what is
+// measured are the same rows.
+//
+// Invariants. Every kernel of a row gives the same result as the plain
+// loop (the tests'), whatever the row: a row changes the speed, never a
+// verdict. A row's `runs` covers every instruction each of its kernels
+// uses, and is capped by CHECKER_ISA_CAP (cpu.h), so that a build can be
+// told to run what a processor without AVX-512 runs.
 #pragma once
 
 #include <cstddef>
