@@ -7,16 +7,19 @@ import os
 import re
 import uuid
 
-from .core import TASK, Refused, load_yaml, dump_yaml, pair, shown
-from .legacy import numbered
+from .shared import TASK, Refused, natural, note, numbered, shown
+from .pairing import Test
+from .package import FOLDER, ZIP
+from .yaml_xml import dump_yaml, load_yaml
 
 NAME = "kattis"
 MARKS = "problem.yaml, domjudge-problem.ini, data/secret/ or data/sample/"
 OUTPUT = TASK
+GRADERS = ("Kattis", "DOMjudge", "problemtools")
 
 
-def zipped(output):
-    return output.lower().endswith(".zip")
+def packing(output):
+    return ZIP if output.lower().endswith(".zip") else FOLDER
 
 
 def check_output(output):
@@ -38,16 +41,41 @@ def read(folder):
             raise Refused(f"{folder.shown_path('problem.yaml')}: not a mapping of keys")
     if not folder.has_dir("data"):
         return [], {"data"}
-    found = {}
     data = folder.child("data")
+    tests = []
     if folder.finder.enter(data):
-        for here in data.walk():
-            for name, kind in sorted(here.entries().items()):
-                base, ext = os.path.splitext(name)
-                if kind != "dir" and ext in (".in", ".ans"):
-                    source = here.file(name)
-                    found.setdefault(here.shown_path(base), [[], []])[ext == ".ans"].append(source)
-    return pair(found, lambda b: b + ".in", lambda b: b + ".ans"), {"data"}
+        group(data, tests)
+    return tests, {"data"}
+
+
+def group(here, tests):
+    """The tests of the group `here` and of its groups, as problemtools'
+    TestCaseGroup lists them: its entries in plain string order
+    (sorted(os.listdir())), a folder a group read in its place, NAME.ans
+    with NAME.in a test; a folder linked into two groups is read in each.
+    The one-sided names are faulty tests, at their own places."""
+    entries = here.entries()
+    names = []
+    for name in sorted(entries):
+        base, ext = os.path.splitext(name)
+        if entries[name] == "dir":
+            group(here.child(name), tests)
+        elif ext == ".ans":
+            names.append(base)
+            inp = here.file(base + ".in")
+            missing = None if entries.get(base + ".in") == "file" else \
+                f"no input: {here.shown_path(base + '.in')} is missing"
+            tests.append(Test(here.shown_path(name if missing else base + ".in"), None if missing else inp,
+                              here.file(name), missing))
+        elif ext == ".in" and entries.get(base + ".ans") in (None, "dir"):
+            names.append(base)
+            tests.append(Test(here.shown_path(name), here.file(name), None,
+                              f"no reference: {here.shown_path(base + '.ans')} is missing"))
+    after = next((i for i in range(1, len(names)) if natural(names[i]) < natural(names[i - 1])), None)
+    if after is not None:
+        note(f"note: {here.name}: problemtools and DOMjudge run a group's tests in plain string order, so "
+             f"{shown(names[after - 1])} before {shown(names[after])}: write the numbers at one width "
+             "(01, 02, 10) to run them in number order")
 
 
 # problemtools needs an input validator. This one checks what the checker
@@ -92,32 +120,16 @@ def tests_uuid(tests):
 OUTPUT_LIMIT = 8
 
 
-class Measured:
-    """A Source as a package copies it, counting its bytes on the way."""
-
-    def __init__(self, source):
-        self.source, self.size = source, 0
-
-    def copy_to(self, f):
-        measured = self
-
-        class Counting:
-            @staticmethod
-            def write(piece):
-                measured.size += len(piece)
-                f.write(piece)
-        self.source.copy_to(Counting)
-
-
 def output_limit(answers, given):
-    """limits.output (MiB) for the largest of the answers (Measured), or
+    """limits.output (MiB) for the largest of the answers (Sources), or
     Refused when the setter's own is below it."""
-    largest = max(answers, key=lambda a: a.size)
-    need = -(-largest.size // 2**20)
+    largest = max(answers, key=lambda a: a.size())
+    size = largest.size()
+    need = -(-size // 2**20)
     if given is None:
         return max(OUTPUT_LIMIT, 2 * need)
     if given < need:
-        raise Refused(f"--output-limit {given}: {largest.source.name} is {largest.size} bytes, more than {given} MiB, "
+        raise Refused(f"--output-limit {given}: {largest.name} is {size} bytes, more than {given} MiB, "
                       "and problemtools refuses an answer larger than the output limit")
     return given
 
@@ -128,27 +140,26 @@ def write(package, tests, options):
     # limit, which DOMjudge's ImportProblemService takes from .timelimit at
     # the package's root and problemtools allows there; validation: custom
     # takes output_validators/. DOMjudge reads data/sample/ and
-    # data/secret/, and a test's .desc as its description. problem.yaml is
-    # written last, when the answers' sizes are known.
+    # data/secret/, and a test's .desc as its description.
     meta = {"name": TASK, "uuid": str(options.uuid or tests_uuid(tests)), "license": options.licence}
     if options.rights_owner:
         meta["rights_owner"] = options.rights_owner
     meta["validation"] = "custom"
+    meta["limits"] = {"memory": options.memory_limit,
+                      "output": output_limit([t.ref for t in tests], options.output_limit)}
+    header = ["Made by quillbridge-export. The statement (problem_statement/) and",
+              "the submissions (submissions/) are the organiser's to add."]
+    package.put("problem.yaml", data=dump_yaml(header, meta, "problem.yaml"))
     package.put(".timelimit", data=f"{options.time_limit}\n".encode())
-    mapping, answers = [], []
+    mapping = []
     for test, n in numbered(tests, 1):
         base = f"data/secret/{n}"
-        answers.append(Measured(test.ref))
         package.put(base + ".in", test.inp)
-        package.put(base + ".ans", answers[-1])
+        package.put(base + ".ans", test.ref)
         package.put(base + ".desc", data=f"exported from {shown(test.name)}\n".encode())
         mapping.append((test, base))
     package.put("input_validators/quillbridge/validate.cpp", data=INPUT_VALIDATOR.encode())
     package.put("output_validators/quillbridge/checker-kattis.cpp", options.sources.single("checker-kattis.cpp"))
-    meta["limits"] = {"memory": options.memory_limit, "output": output_limit(answers, options.output_limit)}
-    header = ["Made by quillbridge-export. The statement (problem_statement/) and",
-              "the submissions (submissions/) are the organiser's to add."]
-    package.put("problem.yaml", data=dump_yaml(header, meta, "problem.yaml"))
     return mapping
 
 
