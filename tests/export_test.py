@@ -605,6 +605,11 @@ NOT_GRADED = "export: t/input/input{}.txt: not graded: task.yaml's n_input is 2\
 BIG_ANSWER = legacy("x/b", b"1 %d\n" % ((2 << 20) + 1), b"a\n" * ((2 << 20) + 1))
 
 
+def alias_list(case):
+    """A YAML flow list of 1000 cases, the first anchored, the others its alias."""
+    return b"[" + b", ".join([b"&c " + case] + [b"*c"] * 999) + b"]"
+
+
 def hundred(n):
     """n legacy tests x/tNNN."""
     return {k: v for i in range(n) for k, v in legacy(f"x/t{i:03}").items()}
@@ -840,6 +845,66 @@ CASES = [
                                + b"</test-count><tests><test method='manual'/></tests></testset></judging></problem>",
               "p/tests/01": b"1 1\n", "p/tests/01.a": b"a\n"}, out="", status=2,
          err=f"check-tests: p/problem.xml: test set tests says test-count {'9' * 5000} but lists 1 tests\n"),
+    # Metadata that would cost what a test set never does, refused before
+    # the cost: aliases that make a few KB stand for millions of cases (each
+    # alias counted as the nodes it names, never expanded), a number of more
+    # digits than Python converts, an entity declared in a file whatever its
+    # encoding, a file read whole past --max-file-size.
+    dict(name="hydro_subtasks_that_alias_one_list_of_cases", args=["h"],
+         lay={"h/problem.yaml": b"title: x\n", "h/testdata/1.in": b"1 1\n", "h/testdata/1.out": b"a\n",
+              "h/testdata/config.yaml": b"subtasks:\n- {cases: &l " + alias_list(b"{input: 1.in, output: 1.out}")
+              + b"}\n" + b"- {cases: *l}\n" * 200},
+         out="", status=2, err="check-tests: h/testdata/config.yaml: its aliases make it more than 200000 YAML nodes, "
+                               "more than a test set's metadata has\n"),
+    dict(name="syzoj_subtasks_that_alias_one_list_of_cases", args=["s"],
+         lay={"s/1.in": b"1 1\n", "s/1.ans": b"a\n", "s/data.yml": b"inputFile: '#.in'\noutputFile: '#.ans'\n"
+              b"subtasks:\n- {score: 1, type: sum, cases: &l " + alias_list(b"1") + b"}\n"
+              + b"- {score: 1, type: sum, cases: *l}\n" * 1000},
+         out="", status=2, err="check-tests: s/data.yml: its aliases make it more than 200000 YAML nodes, more than a "
+                               "test set's metadata has\n"),
+    dict(name="a_yaml_file_of_more_nodes_than_the_cap", args=["s"], env={"QUILLBRIDGE_MAX_YAML_NODES": "1000"},
+         lay={"s/1.in": b"1 1\n", "s/1.ans": b"a\n", "s/data.yml": b"inputFile: '#.in'\noutputFile: '#.ans'\n"
+              b"subtasks: [{score: 100, type: sum, cases: [" + b",".join([b"1"] * 1000) + b"]}]\n"},
+         out="", status=2, err="check-tests: s/data.yml: more than 1000 YAML nodes, more than a test set's metadata "
+                               "has\n"),
+    dict(name="a_yaml_node_that_contains_itself", args=["s"],
+         lay={"s/1.in": b"1 1\n", "s/1.ans": b"a\n", "s/data.yml": b"inputFile: '#.in'\noutputFile: '#.ans'\n"
+              b"subtasks: &s [{score: 100, type: sum, cases: [1]}, *s]\n"},
+         out="", status=2, err="check-tests: s/data.yml: a YAML node that contains itself (through an alias)\n"),
+    dict(name="a_syzoj_case_of_5000_digits", args=["s"],
+         lay={"s/data.yml": b"inputFile: '#.in'\noutputFile: '#.ans'\nsubtasks:\n- score: 100\n  type: sum\n"
+                            b"  cases: [1, " + b"9" * 5000 + b"]\n", "s/1.in": b"1 1\n", "s/1.ans": b"a\n"},
+         out="", status=2, err="check-tests: s/data.yml: line 6: an integer of 5000 digits, more than the 4300 Python "
+                               "converts\n"),
+    dict(name="a_cms_n_input_of_5000_digits", args=["t"],
+         lay={"t/task.yaml": b"name: x\nn_input: '" + b"9" * 5000 + b"'\n", "t/input/input0.txt": b"1 1\n",
+              "t/output/output0.txt": b"a\n"},
+         out="", status=2, err="check-tests: t/task.yaml: n_input is a number of 5000 digits, more tests than this "
+                               "reads (100000)\n"),
+    dict(name="a_kilonova_value_of_5000_digits", args=["k.zip"],
+         lay=zip_file("k.zip", {"grader.properties": b"score_precision=" + b"9" * 5000 + b"\n", "1.in": b"1 1\n",
+                                "1.ok": b"a\n"}),
+         out="", status=2, err=f"check-tests: k.zip:grader.properties: line 1: score_precision={'9' * 5000} is not a "
+                               "number Kilonova reads, so it refuses the archive\n"),
+    dict(name="a_test_folder_named_by_5000_digits", args=["z.zip"],
+         lay=zip_file("z.zip", {**legacy("9" * 5000), **legacy("10")}),
+         out="2 tests checked, 2 pass, 0 faulty\n", status=0),
+    dict(name="an_fps_file_in_utf16_that_declares_an_entity", args=["u.xml"],
+         lay={"u.xml": '<?xml version="1.0" encoding="UTF-16"?>\n<!DOCTYPE fps [<!ENTITY a "aaaa">]>\n<fps><item>'
+                       '<test_input name="1">1 1\n</test_input><test_output name="1">&a;\n</test_output></item>'
+                       '</fps>\n'.encode("utf-16")},
+         out="", status=2, err="check-tests: u.xml: a DOCTYPE with declarations ([...]), which this format has no use "
+                               "for (they may declare entities)\n"),
+    dict(name="an_fps_file_past_max_file_size", lay={"x.xml": FPS_ODD + b" " * (1 << 20)},
+         args=["--max-file-size", "1", "x.xml"], out="", status=2,
+         err=f"check-tests: x.xml: {len(FPS_ODD) + (1 << 20)} bytes, more than the 1 MiB this reads of a file read "
+             "whole (--max-file-size)\n"),
+    dict(name="a_problem_yaml_past_max_file_size",
+         lay={"p/problem.yaml": b"name: x\n" + b"#" * (1 << 20) + b"\n", "p/data/secret/1.in": b"1 1\n",
+              "p/data/secret/1.ans": b"a\n"},
+         args=["--max-file-size", "1", "p"], out="", status=2,
+         err=f"check-tests: p/problem.yaml: {(1 << 20) + 9} bytes, more than the 1 MiB this reads of a file read "
+             "whole (--max-file-size)\n"),
     # A limit no grader written to can keep: HUSTOJ's DECIMAL(10,3) seconds,
     # Hydro's whole milliseconds (1e-9 was written as 0 to both).
     *[dict(name=f"a_time_limit_of_{t}_is_refused", lay=legacy("x"), program="export",

@@ -6,7 +6,7 @@ import argparse
 import os
 import sys
 
-from . import config, shared
+from . import config, shared, yaml_xml
 from .archive import MAX_MEMBERS, MAX_SIZE_MIB
 from .shared import Refused, note, reason
 from .find import Finder
@@ -68,6 +68,9 @@ def add_common(p, here):
                    help="refuse a .zip whose members would unpack to more (default: %(default)s)")
     p.add_argument("--max-archive-members", type=positive_int, default=MAX_MEMBERS, metavar="N",
                    help="refuse a .zip of more members (default: %(default)s)")
+    p.add_argument("--max-file-size", type=positive_int, default=yaml_xml.MAX_FILE_MIB, metavar="MIB",
+                   help="refuse a file read whole (an FPS .xml, a problem.xml, a YAML file) that is larger "
+                        "(default: %(default)s)")
     p.add_argument("--version", action="store_true", help="print the version and exit")
 
 
@@ -91,6 +94,7 @@ def checked_checker(path):
 def found_tests(args, keep_going=False):
     """The tests the PATHs hold, and how many tasks were refused (none
     but with keep_going: each named on standard error)."""
+    yaml_xml.MAX_FILE_MIB = args.max_file_size
     finder = Finder(args.max_archive_size, args.max_archive_members, keep_going)
     tests = finder.find(args.paths)
     if not tests and not finder.refused:

@@ -4,7 +4,7 @@ comparator check/checker."""
 
 import re
 
-from .shared import IN, OUT, TASK, Refused, note, shown
+from .shared import IN, OUT, TASK, Refused, note, shown, small
 from .pairing import Test
 from .package import FOLDER
 from .yaml_xml import dump_yaml, load_yaml
@@ -61,6 +61,9 @@ def n_input(folder):
 
 def checked_count(n, where):
     if isinstance(n, str) and re.fullmatch(r"\s*[+-]?[0-9]+\s*", n):
+        if not small(n, len(str(MAX_TESTS))):
+            raise Refused(f"{where}: n_input is a number of {len(n.strip())} digits, more tests than this reads "
+                          f"({MAX_TESTS})")
         n = int(n)
     if isinstance(n, bool) or not isinstance(n, int) or n < 0:
         raise Refused(f"{where}: n_input is {shown(repr(n))}, not a count of tests")
@@ -118,8 +121,11 @@ def read(folder):
         for name, kind in folder.child(sub).entries().items():
             # Only the names CMS opens ("input%d.txt" % i): input01.txt is none.
             m = re.fullmatch(sub + r"(0|[1-9][0-9]*)\.txt", name)
-            if m and kind != "dir":
+            if m and kind != "dir" and small(m.group(1), len(str(MAX_TESTS))):
                 found.setdefault(int(m.group(1)), [None, None])[side] = folder.child(sub).file(name)
+            elif m and kind != "dir":
+                note(f"{folder.child(sub).file(name).name}: not graded: its number is past the {MAX_TESTS} tests "
+                     "this reads")
     inp_name = lambda i: folder.shown_path("input", f"input{i}.txt")
     ref_name = lambda i: folder.shown_path("output", f"output{i}.txt")
     if n and not folder.has_dir("input") and not folder.has_dir("output"):

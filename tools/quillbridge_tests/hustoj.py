@@ -24,7 +24,7 @@ from .shared import TASK, Refused, counted, note, numbered, reason, shown
 from .sources import BytesSource
 from .pairing import Test
 from .package import FILE
-from .yaml_xml import load_xml
+from .yaml_xml import check_size, load_xml
 
 NAME = "hustoj"
 MARKS = "an FPS .xml file"
@@ -68,6 +68,7 @@ def read_file(path, max_size_mib, refused=None):
         if size > max_size_mib * 2**20:
             raise Refused(f"{path}: {size} bytes, more than the {max_size_mib} MiB this reads "
                           "(--max-archive-size)")
+        check_size(size, path)
         with open(path, "rb") as f:
             data = f.read()
         st = os.stat(path)

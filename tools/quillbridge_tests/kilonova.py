@@ -5,7 +5,7 @@ import json
 import os
 import re
 
-from .shared import ALL, TASK, Refused, counted, natural, numbered, shown
+from .shared import ALL, TASK, Refused, counted, natural, numbered, shown, small
 from .pairing import pair
 from .package import ZIP
 
@@ -67,7 +67,7 @@ def check_properties(source):
             raise Refused(f"{source.name}: line {number}: {shown(key)} is no key Kilonova reads, so it "
                           "refuses the archive")
         if key in FLOATS and value and not FLOAT.fullmatch(value) \
-                or key in INTS and value and not (re.fullmatch(r"[+-]?[0-9]+", value)
+                or key in INTS and value and not (re.fullmatch(r"[+-]?[0-9]+", value) and small(value, 19)
                                                   and -INTS[key] <= int(value) < INTS[key]):
             raise Refused(f"{source.name}: line {number}: {key}={shown(value)} is not a number Kilonova "
                           "reads, so it refuses the archive")

@@ -9,7 +9,7 @@ import re
 
 from .shared import ALL, Refused, shown
 from .pairing import Test
-from .yaml_xml import load_xml
+from .yaml_xml import load_xml, read_whole
 
 NAME = "polygon"
 MARKS = "problem.xml"
@@ -37,10 +37,7 @@ def path(pattern, number, where):
 
 def read(folder):
     where = folder.shown_path("problem.xml")
-    data = folder.file("problem.xml").read()
-    if data is None:
-        raise Refused(f"{where}: not a readable regular file")
-    root = load_xml(data, where)
+    root = load_xml(read_whole(folder.file("problem.xml")), where)
     testsets = root.findall("./judging/testset")
     if not testsets:
         raise Refused(f"{where}: no judging/testset, so it lists no test")

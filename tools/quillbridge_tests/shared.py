@@ -84,9 +84,18 @@ def shown(text):
 
 def natural(text):
     """A key that orders "t2" before "t10"; ties keep the plain order. Only
-    ASCII digits make a number."""
-    return [int(run) if run[:1] in "0123456789" and run else run
-            for run in re.split(r"([0-9]+)", text)], text
+    ASCII digits make a number, ordered by its digits past the leading
+    zeros (their count, then the digits): never converted, as a name may
+    hold more digits than Python converts."""
+    return [run if i % 2 == 0 else (len(run.lstrip("0")), run.lstrip("0"))
+            for i, run in enumerate(re.split(r"([0-9]+)", text))], text
+
+
+def small(digits, most):
+    """Whether the ASCII digits `digits` (a sign and blanks around them
+    aside) make a number of at most `most` digits past their leading zeros:
+    one that int() converts at no cost (Python converts no more than 4300)."""
+    return len(digits.strip().lstrip("+-").lstrip("0")) <= most
 
 
 def counted(n, word):
