@@ -190,49 +190,38 @@ class _TimSort:
             self.merge_high(base_a, len_a, base_b, len_b)
 
     def gallop_left(self, arr, key, base, length, hint):
-        last, offset = 0, 1
-        if self.cmp(arr[base + hint], key) < 0:
-            most = length - hint
-            while offset < most and self.cmp(arr[base + hint + offset], key) < 0:
-                last, offset = offset, (offset << 1) + 1
-            offset = min(offset, most)
-            last, offset = last + hint, offset + hint
-        else:
-            most = hint + 1
-            while offset < most and self.cmp(arr[base + hint - offset], key) >= 0:
-                last, offset = offset, (offset << 1) + 1
-            offset = min(offset, most)
-            last, offset = hint - offset, hint - last
-        last += 1
-        while last < offset:
-            m = last + ((offset - last) >> 1)
-            if self.cmp(arr[base + m], key) < 0:
-                last = m + 1
-            else:
-                offset = m
-        return offset
+        """Where key goes in arr[base:base + length], left of its equals."""
+        return self.gallop(lambda i: self.cmp(arr[i], key) < 0, base, length, hint)
 
     def gallop_right(self, arr, key, base, length, hint):
+        """Where key goes in arr[base:base + length], right of its equals."""
+        return self.gallop(lambda i: self.cmp(key, arr[i]) >= 0, base, length, hint)
+
+    @staticmethod
+    def gallop(before, base, length, hint):
+        # V8's GallopLeft and GallopRight are this search, each with its own
+        # comparison (`before`: the element at i goes before the key), made
+        # in the same order: from the hint by 1, 3, 7... then a binary search.
         last, offset = 0, 1
-        if self.cmp(key, arr[base + hint]) < 0:
-            most = hint + 1
-            while offset < most and self.cmp(key, arr[base + hint - offset]) < 0:
-                last, offset = offset, (offset << 1) + 1
-            offset = min(offset, most)
-            last, offset = hint - offset, hint - last
-        else:
+        if before(base + hint):
             most = length - hint
-            while offset < most and self.cmp(key, arr[base + hint + offset]) >= 0:
+            while offset < most and before(base + hint + offset):
                 last, offset = offset, (offset << 1) + 1
             offset = min(offset, most)
             last, offset = last + hint, offset + hint
+        else:
+            most = hint + 1
+            while offset < most and not before(base + hint - offset):
+                last, offset = offset, (offset << 1) + 1
+            offset = min(offset, most)
+            last, offset = hint - offset, hint - last
         last += 1
         while last < offset:
             m = last + ((offset - last) >> 1)
-            if self.cmp(key, arr[base + m]) < 0:
-                offset = m
-            else:
+            if before(base + m):
                 last = m + 1
+            else:
+                offset = m
         return offset
 
     def merge_low(self, base_a, len_a, base_b, len_b):
