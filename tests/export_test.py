@@ -610,6 +610,14 @@ def alias_list(case):
     return b"[" + b", ".join([b"&c " + case] + [b"*c"] * 999) + b"]"
 
 
+def sparse_input(folder, size):
+    """A legacy test whose input is `size` bytes, "1 1" and then a hole."""
+    def lay(d):
+        build(d, legacy(folder))
+        os.truncate(os.path.join(d, folder, "quillbridge.in"), size)
+    return lay
+
+
 def hundred(n):
     """n legacy tests x/tNNN."""
     return {k: v for i in range(n) for k, v in legacy(f"x/t{i:03}").items()}
@@ -933,6 +941,16 @@ CASES = [
          err="export: note: 2 cases of 30001ms are 60.002 s in all, and Hydro's judge refuses a problem of more than 60 s "
              "by default (\"Total time limit longer than 60s\"): raise its total_time_limit setting before the "
              "contest\n"),
+    # The zip stores the tests as they are: past Hydro's default upload, a
+    # note (an input of 256 MiB less a byte, sparse, and an answer of 2).
+    dict(name="hydro_past_its_servers_upload", lay=sparse_input("x", (256 << 20) - 1), program="export",
+         args=["--to", "hydro", "--output", "h.zip", "x"],
+         out="1 test checked, 1 pass, 0 faulty\nx -> testdata/01\nh.zip: 1 test as hydro\n", status=0,
+         err=f"export: note: the tests are {(256 << 20) + 1} bytes, and Hydro's server takes an upload of at most "
+             "256 MiB by default: raise its server.upload setting before the import\n"),
+    dict(name="hydro_at_its_servers_upload", lay=sparse_input("x", (256 << 20) - 2), program="export",
+         args=["--to", "hydro", "--output", "h.zip", "x"],
+         out="1 test checked, 1 pass, 0 faulty\nx -> testdata/01\nh.zip: 1 test as hydro\n", status=0),
     # A package is uploaded: its comments name a test from the folder given, not from /.
     dict(name="comments_name_an_absolute_path_from_its_own_folder", lay=legacy("x/t"), program="export",
          args=["--to", "kattis", "--output", "out", "{d}/x"],
