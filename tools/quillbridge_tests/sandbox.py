@@ -175,8 +175,8 @@ def run(command, test, io, limits, mode, slot, binds=(), checker=None, launcher=
     """Runs `command` (argv, paths absolute) on `test` and grades it; an Outcome."""
     if io not in ("file", "stdio"):
         raise SandboxError(f"io {io!r}: file or stdio")
-    launcher = launcher or default_launcher()
-    checker = checker or cli.default_checker(here())
+    launcher = os.path.abspath(launcher or default_launcher())
+    checker = os.path.abspath(checker or cli.default_checker(here()))
     root = os.geteuid() == 0
     work = tempfile.mkdtemp(prefix="quillbridge-run-")
     try:
