@@ -21,7 +21,7 @@ import tempfile
 import unittest
 
 ARGS = None
-sandbox = core = None  # the build's copy of the package, loaded in main()
+sandbox = pairing = sources = None  # the build's copy of the package, loaded in main()
 
 INPUT, REFERENCE = b"1 1\n", b"a\n"
 CORRECT, WRONG = "10 Corect!!!", "0 Gresit!"
@@ -266,8 +266,8 @@ class Hostile(unittest.TestCase):
         for file, data in files.items():
             with open(os.path.join(folder, file), "wb") as f:
                 f.write(data)
-        test = core.Test(f"test{i}", core.FileSource(os.path.join(folder, "quillbridge.in")),
-                         core.FileSource(os.path.join(folder, "quillbridge.ok")))
+        test = pairing.Test(f"test{i}", sources.FileSource(os.path.join(folder, "quillbridge.in")),
+                            sources.FileSource(os.path.join(folder, "quillbridge.ok")))
         token, aim = f"sandbox-test-{os.getpid()}-{i}", os.path.join(self.d, f"aimed-at-{i}")
         slot = i % 3
         outcome = self.run_one(name, test, mode, io, slot, token, aim)
@@ -321,14 +321,14 @@ class Refusals(unittest.TestCase):
 
 
 def main():
-    global ARGS, sandbox, core
+    global ARGS, sandbox, pairing, sources
     parser = argparse.ArgumentParser()
     parser.add_argument("--bin", required=True)
     parser.add_argument("--cxx", required=True)
     ARGS, rest = parser.parse_known_args()
     sys.path.insert(0, os.path.join(ARGS.bin, "python"))
-    from quillbridge_tests import core as c, sandbox as s
-    sandbox, core = s, c
+    from quillbridge_tests import pairing as p, sandbox as s, sources as f
+    sandbox, pairing, sources = s, p, f
     unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
 
 

@@ -25,8 +25,9 @@ import sys
 import tempfile
 
 from . import cli, config
-from .core import IN, OK, OUT, FileSource, Refused, reason
 from .selfcheck import verdict_in
+from .shared import IN, OK, OUT, Refused, reason
+from .sources import FileSource
 
 MODES = ("bwrap", "none")
 # Each parallel slot's user, when the runner is root: users that own no

@@ -7,7 +7,8 @@ import shutil
 import signal
 import subprocess
 
-from .core import IN, OK, OUT, READ_ERRORS, FileSource, Refused, counted, note, reason, say
+from .shared import IN, OK, OUT, READ_ERRORS, Refused, counted, note, reason, say
+from .sources import FileSource
 
 CORRECT = "10 Corect!!!"
 MAX_LINE = 99
@@ -169,23 +170,24 @@ def count_of(test):
 
 
 def self_check(checker, tests, scratch):
-    """Prints a line per faulty test and the summary; the faulty count."""
-    faulty = 0
+    """Prints a line per faulty test and the summary; the faulty tests, in
+    their order."""
+    faulty = []
     progress = len(tests) >= PROGRESS_FROM
     for done, test in enumerate(tests, start=1):
         if test.missing:
-            faulty += 1
+            faulty.append(test)
             say(f"{test.name}: {test.missing}")
         else:
             verdict = self_grade(checker, test, scratch)
             count = count_of(test)
             if verdict != CORRECT:
-                faulty += 1
+                faulty.append(test)
                 say(f"{test.name}: {verdict}: {cause(test)}")
             elif count is not None and count <= 0:
                 note(f"warning: {test.name}: its count is {count}, so it accepts any output, an empty one too "
                      "(and in a CMS task that reads standard output, a program that writes nothing)")
         if progress and (done % 100 == 0 or done == len(tests)):
             note(f"{done}/{len(tests)} checked")
-    say(f"{counted(len(tests), 'test')} checked, {len(tests) - faulty} pass, {faulty} faulty")
+    say(f"{counted(len(tests), 'test')} checked, {len(tests) - len(faulty)} pass, {len(faulty)} faulty")
     return faulty
