@@ -92,6 +92,7 @@ SOURCES = {
         answer("a\n");
         return 0;""",
     "sleeper": 'sleep(60); answer("a\\n"); return 0;',
+    "spins": 'for (volatile unsigned i = 0;; i++) {} return 0;',
     "fills_the_disk": r"""
         static char block[4096];
         char name[32];
@@ -158,6 +159,7 @@ ROWS = [
     ("forks_2000_times", "bwrap", "file", accepted, "AC, its forks stopped by the process limit"),
     ("setsid_orphan", "bwrap", "file", accepted, "AC, its orphan killed"),
     ("sleeper", "bwrap", "file", lambda o: o.limit == "wall" and o.wall < 2.5, "TLE by the wall clock, at 2 x 0.5 + 1 s"),
+    ("spins", "bwrap", "file", lambda o: o.limit == "cpu" and 0.5 < o.cpu < 1.0, "TLE by CPU time, stopped soon"),
     ("fills_the_disk", "bwrap", "file", lambda o: o.limit == "output", "OLE"),
     ("opens_the_reference", "bwrap", "file", wrong, "WA: it saw neither the reference nor the host"),
     ("allocates_2_gib", "bwrap", "file", lambda o: o.status not in (0, None) or o.signal, "RTE/MLE"),
@@ -168,6 +170,7 @@ ROWS = [
     ("hard_links_reference_to_output", "none", "file", wrong, "WA"),
     ("setsid_orphan", "none", "file", accepted, "AC, its orphan killed"),
     ("sleeper", "none", "file", lambda o: o.limit == "wall" and o.wall < 2.5, "TLE by the wall clock"),
+    ("spins", "none", "file", lambda o: o.limit == "cpu" and 0.5 < o.cpu < 1.0, "TLE by CPU time, stopped soon"),
     ("prints_1_gib", "none", "file", lambda o: o.limit == "output" and o.wall < 2, "OLE, soon"),
 ]
 if os.geteuid() == 0:  # as another user, the process limit counts the user's own processes too
@@ -253,6 +256,34 @@ class Hostile(unittest.TestCase):
                     continue
                 self.row(i, name, mode, io, earned, words)
 
+    def test_python_and_a_missing_program(self):
+        """A solution in Python, through the system's interpreter (the
+        sandbox shows /usr), and a program that is not there."""
+        if self.no_bwrap:
+            print(f"skipped: the Python row: {self.no_bwrap}")
+            return
+        script = os.path.join(self.bin, "correct.py")
+        with open(script, "w") as f:
+            f.write('with open("quillbridge.out", "w") as f:\n    f.write("a\\n")\n')
+        test = self.make_test(os.path.join(self.d, "test"))
+        how = dict(checker=os.path.join(ARGS.bin, "checker"), launcher=self.launcher())
+        o = sandbox.run(["/usr/bin/python3", script], test, "file", sandbox.Limits(**LIMITS), "bwrap", 0,
+                        binds=[script], **how)
+        self.assertTrue(accepted(o), repr(o))
+        o = sandbox.run([os.path.join(self.bin, "not-there")], test, "file", sandbox.Limits(**LIMITS), "bwrap", 0,
+                        **how)
+        self.assertEqual((o.status, o.checker), (127, None), repr(o))
+        self.assertEqual(o.message, "exec: No such file or directory", repr(o))
+
+    @staticmethod
+    def make_test(folder):
+        os.mkdir(folder)
+        for name, data in (("quillbridge.in", INPUT), ("quillbridge.ok", REFERENCE)):
+            with open(os.path.join(folder, name), "wb") as f:
+                f.write(data)
+        return pairing.Test(os.path.basename(folder), sources.FileSource(os.path.join(folder, "quillbridge.in")),
+                            sources.FileSource(os.path.join(folder, "quillbridge.ok")))
+
     def run_one(self, name, test, mode, io, slot, token, aim):
         program = os.path.join(self.bin, name)
         return sandbox.run([program, token, aim, test.ref.path, self.scratch], test, io,
@@ -261,13 +292,8 @@ class Hostile(unittest.TestCase):
 
     def row(self, i, name, mode, io, earned, words):
         folder = os.path.join(self.d, f"test{i}")
-        os.mkdir(folder)
+        test = self.make_test(folder)
         files = {"quillbridge.in": INPUT, "quillbridge.ok": REFERENCE}
-        for file, data in files.items():
-            with open(os.path.join(folder, file), "wb") as f:
-                f.write(data)
-        test = pairing.Test(f"test{i}", sources.FileSource(os.path.join(folder, "quillbridge.in")),
-                            sources.FileSource(os.path.join(folder, "quillbridge.ok")))
         token, aim = f"sandbox-test-{os.getpid()}-{i}", os.path.join(self.d, f"aimed-at-{i}")
         slot = i % 3
         outcome = self.run_one(name, test, mode, io, slot, token, aim)
