@@ -35,6 +35,7 @@ HEADER = r"""
 #include <string.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 /* argv: token (names every process of the row), a path outside that it
    aims at, the test's reference by its host path, the scratch folder. */
@@ -93,6 +94,10 @@ SOURCES = {
         return 0;""",
     "sleeper": 'sleep(60); answer("a\\n"); return 0;',
     "spins": 'for (volatile unsigned i = 0;; i++) {} return 0;',
+    "spins_past_the_limit": r"""
+        while (clock() < CLOCKS_PER_SEC * 6 / 10) {}  /* 0.6 s: past 0.5, before the stop */
+        answer("a\n");
+        return 0;""",
     "fills_the_disk": r"""
         static char block[4096];
         char name[32];
@@ -160,6 +165,8 @@ ROWS = [
     ("setsid_orphan", "bwrap", "file", accepted, "AC, its orphan killed"),
     ("sleeper", "bwrap", "file", lambda o: o.limit == "wall" and o.wall < 2.5, "TLE by the wall clock, at 2 x 0.5 + 1 s"),
     ("spins", "bwrap", "file", lambda o: o.limit == "cpu" and 0.5 < o.cpu < 1.0, "TLE by CPU time, stopped soon"),
+    ("spins_past_the_limit", "bwrap", "file", lambda o: o.limit == "cpu" and o.status == 0 and o.checker is None,
+     "TLE: it ended by itself, past its CPU limit, and is not graded"),
     ("fills_the_disk", "bwrap", "file", lambda o: o.limit == "output", "OLE"),
     ("opens_the_reference", "bwrap", "file", wrong, "WA: it saw neither the reference nor the host"),
     ("allocates_2_gib", "bwrap", "file", lambda o: o.status not in (0, None) or o.signal, "RTE/MLE"),

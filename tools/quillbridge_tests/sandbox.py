@@ -236,7 +236,7 @@ def run(command, test, io, limits, mode, slot, binds=(), checker=None, launcher=
             proc.kill()
             proc.wait()
             raise
-        outcome = outcome_of(report, err, mode, root)
+        outcome = outcome_of(report, err, mode, root, limits)
         if outcome.output != "regular":
             os.remove(out_path)
         if outcome.status == 0 and outcome.limit is None:
@@ -262,8 +262,10 @@ def forced(function, path, _):
             pass
 
 
-def outcome_of(report, err, mode, root):
-    """The launcher's line of figures as an Outcome."""
+def outcome_of(report, err, mode, root, limits):
+    """The launcher's line of figures as an Outcome; a limit it passed
+    without being stopped (it ended between the limit and the stop) is
+    named too."""
     line = report.strip()
     fields, _, note = line.partition(" note=")
     got = dict(part.split("=", 1) for part in fields.split() if "=" in part)
@@ -277,9 +279,13 @@ def outcome_of(report, err, mode, root):
             messages.append("its process limit counts every process of this user, and its orphans may outlive it "
                             "where they leave its process group")
     status, signal = int(got["status"]), int(got["signal"])
-    return Outcome(cpu=float(got["cpu"]), wall=float(got["wall"]), memory=int(got["maxrss"]),
-                   status=status if status >= 0 else None, signal=signal or None,
-                   limit=None if got["limit"] == "none" else got["limit"], memory_exact=False,
+    cpu, wall, memory = float(got["cpu"]), float(got["wall"]), int(got["maxrss"])
+    limit = None if got["limit"] == "none" else got["limit"]
+    if limit is None:
+        limit = "cpu" if cpu > limits.cpu else "wall" if wall > limits.wall else \
+            "memory" if memory > limits.memory else None
+    return Outcome(cpu=cpu, wall=wall, memory=memory, status=status if status >= 0 else None, signal=signal or None,
+                   limit=limit, memory_exact=False,
                    isolated=mode != "none", message="; ".join(messages), output=got["output"],
                    printed=int(got["stdout"]))
 
