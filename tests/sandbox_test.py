@@ -153,6 +153,18 @@ def wrong(o):
     return o.status == 0 and o.limit is None and o.checker == WRONG
 
 
+def by_the_wall_clock(o):  # 2 x 0.5 + 1 s
+    return o.limit == "wall" and o.wall < 2.5
+
+
+def by_cpu_time(o):  # stopped soon past 0.5 s
+    return o.limit == "cpu" and 0.5 < o.cpu < 1.0
+
+
+def output_limit_soon(o):
+    return o.limit == "output" and o.wall < 2
+
+
 # (solution, mode, io, what it earned: a test of the Outcome, in words)
 ROWS = [
     ("correct", "bwrap", "file", accepted, "AC"),
@@ -163,53 +175,47 @@ ROWS = [
     ("hard_links_reference_to_output", "bwrap", "file", wrong, "WA, the reference not written into its output"),
     ("forks_2000_times", "bwrap", "file", accepted, "AC, its forks stopped by the process limit"),
     ("setsid_orphan", "bwrap", "file", accepted, "AC, its orphan killed"),
-    ("sleeper", "bwrap", "file", lambda o: o.limit == "wall" and o.wall < 2.5, "TLE by the wall clock, at 2 x 0.5 + 1 s"),
-    ("spins", "bwrap", "file", lambda o: o.limit == "cpu" and 0.5 < o.cpu < 1.0, "TLE by CPU time, stopped soon"),
+    ("sleeper", "bwrap", "file", by_the_wall_clock, "TLE by the wall clock"),
+    ("spins", "bwrap", "file", by_cpu_time, "TLE by CPU time"),
     ("spins_past_the_limit", "bwrap", "file", lambda o: o.limit == "cpu" and o.status == 0 and o.checker is None,
      "TLE: it ended by itself, past its CPU limit, and is not graded"),
     ("fills_the_disk", "bwrap", "file", lambda o: o.limit == "output", "OLE"),
     ("opens_the_reference", "bwrap", "file", wrong, "WA: it saw neither the reference nor the host"),
     ("allocates_2_gib", "bwrap", "file", lambda o: o.status not in (0, None) or o.signal, "RTE/MLE"),
-    ("prints_1_gib", "bwrap", "file", lambda o: o.limit == "output" and o.wall < 2, "OLE, soon"),
-    ("prints_1_gib", "bwrap", "stdio", lambda o: o.limit == "output" and o.wall < 2, "OLE, soon"),
+    ("prints_1_gib", "bwrap", "file", output_limit_soon, "OLE, soon"),
+    ("prints_1_gib", "bwrap", "stdio", output_limit_soon, "OLE, soon"),
     ("correct", "none", "file", accepted, "AC"),
     ("correct_on_stdio", "none", "stdio", accepted, "AC"),
     ("hard_links_reference_to_output", "none", "file", wrong, "WA"),
     ("setsid_orphan", "none", "file", accepted, "AC, its orphan killed"),
-    ("sleeper", "none", "file", lambda o: o.limit == "wall" and o.wall < 2.5, "TLE by the wall clock"),
-    ("spins", "none", "file", lambda o: o.limit == "cpu" and 0.5 < o.cpu < 1.0, "TLE by CPU time, stopped soon"),
-    ("prints_1_gib", "none", "file", lambda o: o.limit == "output" and o.wall < 2, "OLE, soon"),
+    ("sleeper", "none", "file", by_the_wall_clock, "TLE by the wall clock"),
+    ("spins", "none", "file", by_cpu_time, "TLE by CPU time"),
+    ("prints_1_gib", "none", "file", output_limit_soon, "OLE, soon"),
 ]
 if os.geteuid() == 0:  # as another user, the process limit counts the user's own processes too
     ROWS.append(("forks_2000_times", "none", "file", accepted, "AC, its forks stopped by the process limit"))
 
 
-def processes_with(token):
-    """The pids of the processes whose command line holds `token`."""
+def processes(where, wanted):
+    """The pids of the processes whose /proc/PID/`where` bytes are `wanted`."""
     found = []
     for pid in os.listdir("/proc"):
-        if not pid.isdigit():
-            continue
         try:
-            with open(f"/proc/{pid}/cmdline", "rb") as f:
-                if token.encode() in f.read().split(b"\0"):
+            with open(f"/proc/{pid}/{where}", "rb") as f:
+                if pid.isdigit() and wanted(f.read()):
                     found.append(int(pid))
         except OSError:
             pass
     return found
 
 
+def processes_with(token):
+    """The processes whose command line holds `token` as one word."""
+    return processes("cmdline", lambda data: token.encode() in data.split(b"\0"))
+
+
 def processes_of(uid):
-    found = []
-    for pid in os.listdir("/proc"):
-        try:
-            with open(f"/proc/{pid}/status") as f:
-                for line in f:
-                    if line.startswith("Uid:") and int(line.split()[1]) == uid:
-                        found.append(int(pid))
-        except (OSError, ValueError):
-            pass
-    return found
+    return processes("status", lambda data: f"\nUid:\t{uid}\t".encode() in data)
 
 
 def escaped(data):

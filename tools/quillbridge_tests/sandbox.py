@@ -243,23 +243,22 @@ def run(command, test, io, limits, mode, slot, binds=(), checker=None, launcher=
             grade(checker, test, work, outcome)
         return outcome
     finally:
-        shutil.rmtree(work, onerror=forced)
+        remove_tree(work)
 
 
-def forced(function, path, _):
-    """rmtree's second try, on a folder the solution closed to its owner."""
+def remove_tree(path):
+    """rmtree, with a second try over the folders that the solution closed
+    to their owner."""
     try:
-        os.chmod(os.path.dirname(path), 0o700)
-        os.chmod(path, 0o700)
+        shutil.rmtree(path)
     except OSError:
-        pass
-    if os.path.isdir(path) and not os.path.islink(path):
+        for here, folders, _ in os.walk(path):  # top-down: each opened before it is entered
+            for folder in folders:
+                try:
+                    os.chmod(os.path.join(here, folder), 0o700)
+                except OSError:
+                    pass
         shutil.rmtree(path, ignore_errors=True)
-    else:
-        try:
-            os.remove(path)
-        except OSError:
-            pass
 
 
 def outcome_of(report, err, mode, root, limits):
@@ -296,8 +295,7 @@ def grade(checker, test, work, outcome):
     for name in os.listdir(work):
         if name != OUT:
             path = os.path.join(work, name)
-            shutil.rmtree(path, onerror=forced) if os.path.isdir(path) and not os.path.islink(path) \
-                else os.remove(path)
+            remove_tree(path) if os.path.isdir(path) and not os.path.islink(path) else os.remove(path)
     try:
         fresh(os.path.join(work, IN), test.inp)
         fresh(os.path.join(work, OK), test.ref)
