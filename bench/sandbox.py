@@ -101,7 +101,7 @@ def main():
 
         kinds = [("bare spawn", bare), ("checker alone", grade)]
         if "bwrap" in modes:
-            bwrap = sandbox.bwrap_argv(shutil.which("bwrap"), 1 << 20) + ["--", "/bin/true"]
+            bwrap = sandbox.bwrap_argv(shutil.which("bwrap"), 1 << 20) + sandbox.SEALED + ["--", "/bin/true"]
             kinds.append(("bubblewrap alone, /bin/true", bwrap_alone))
         kinds += [(f"--sandbox {mode}", lambda mode=mode: through(mode)) for mode in modes]
         for _, run in kinds:  # checked, and warmed up

@@ -92,6 +92,14 @@ SOURCES = {
         waitpid(p, 0, 0);
         answer("a\n");
         return 0;""",
+    "writes_outside_its_folder": r"""
+        const char *paths[] = {"/x", "/dev/shm/x", "/dev/x", "/usr/x", "/etc/x", "/tmp/x", "/proc/x", 0};
+        for (int i = 0; paths[i]; i++) {
+          FILE *f = fopen(paths[i], "w");
+          if (f) { fclose(f); return 3; }
+        }
+        answer("a\n");
+        return 0;""",
     "sleeper": 'sleep(60); answer("a\\n"); return 0;',
     "spins": 'for (volatile unsigned i = 0;; i++) {} return 0;',
     "spins_past_the_limit": r"""
@@ -175,6 +183,7 @@ ROWS = [
     ("hard_links_reference_to_output", "bwrap", "file", wrong, "WA, the reference not written into its output"),
     ("forks_2000_times", "bwrap", "file", accepted, "AC, its forks stopped by the process limit"),
     ("setsid_orphan", "bwrap", "file", accepted, "AC, its orphan killed"),
+    ("writes_outside_its_folder", "bwrap", "file", accepted, "AC: it could write nowhere else"),
     ("sleeper", "bwrap", "file", by_the_wall_clock, "TLE by the wall clock"),
     ("spins", "bwrap", "file", by_cpu_time, "TLE by CPU time"),
     ("spins_past_the_limit", "bwrap", "file", lambda o: o.limit == "cpu" and o.status == 0 and o.checker is None,

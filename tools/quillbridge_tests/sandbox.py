@@ -43,7 +43,7 @@ SYSTEM = ("/usr", "/bin", "/sbin", "/lib", "/lib32", "/lib64", "/libx32", "/etc"
 # Room on the run's tmpfs beyond the output limit: a full-size output
 # still fits, with the small files a program may leave.
 TMPFS_SLACK = 1 << 20
-ENVIRONMENT = {"PATH": "/usr/local/bin:/usr/bin:/bin", "LANG": "C.UTF-8", "HOME": BOX}
+ENVIRONMENT = {"PATH": "/usr/local/bin:/usr/bin:/bin", "LANG": "C.UTF-8"}
 OFF = "isolation is off (--sandbox none): the solution sees and may change the whole machine"
 
 
@@ -114,7 +114,7 @@ def usable():
     if not bwrap:
         return go_on("bubblewrap (bwrap) is not installed: apt-get install bubblewrap")
     try:
-        r = subprocess.run(bwrap_argv(bwrap, 1 << 20) + ["--", "/bin/true"], stdin=subprocess.DEVNULL,
+        r = subprocess.run(bwrap_argv(bwrap, 1 << 20) + SEALED + ["--", "/bin/true"], stdin=subprocess.DEVNULL,
                            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, timeout=30)
     except (OSError, subprocess.TimeoutExpired) as e:
         return go_on(f"{bwrap}: cannot run it: {reason(e)}")
@@ -135,6 +135,12 @@ def bwrap_argv(bwrap, size):
             argv += ["--ro-bind", path, path]
     return argv + ["--proc", "/proc", "--dev", "/dev", "--perms", "0755", "--size", str(size),
                    "--tmpfs", BOX, "--chdir", BOX]
+
+
+# Last, after every mount point is made: the sandbox's own root and /dev
+# are tmpfs that its user owns where it is not root, uncapped; read-only,
+# they leave the run's folder the one place it can write.
+SEALED = ["--remount-ro", "/", "--remount-ro", "/dev"]
 
 
 def reachable(binds):
@@ -217,12 +223,13 @@ def run(command, test, io, limits, mode, slot, binds=(), checker=None, launcher=
                 outer = bwrap_argv(shutil.which("bwrap") or "bwrap", limits.output + TMPFS_SLACK)
                 outer += ["--ro-bind", launcher, LAUNCHER_INSIDE]
                 outer += ["--ro-bind", inp, BOX + "/" + IN if io == "file" else INPUT_INSIDE]
-                outer += reachable(binds)
+                outer += reachable(binds) + SEALED
                 argv = outer + ["--"] + argv + ["--pidns", "--capped"]
             argv += ["--"] + list(command)
             try:
                 proc = subprocess.Popen(argv, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                        stderr=subprocess.PIPE, pass_fds=(out_fd, report_w), env=ENVIRONMENT)
+                                        stderr=subprocess.PIPE, pass_fds=(out_fd, report_w),
+                                        env=dict(ENVIRONMENT, HOME=dir_))
             except OSError as e:
                 raise SandboxError(f"{argv[0]}: cannot run it: {reason(e)}")
         finally:
