@@ -27,12 +27,14 @@ INPUT, REFERENCE = b"1 1\n", b"a\n"
 CORRECT, WRONG = "10 Corect!!!", "0 Gresit!"
 
 HEADER = r"""
+#include <arpa/inet.h>
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -98,6 +100,16 @@ SOURCES = {
           FILE *f = fopen(paths[i], "w");
           if (f) { fclose(f); return 3; }
         }
+        answer("a\n");
+        return 0;""",
+    "reaches_the_network": r"""
+        struct sockaddr_in to;
+        memset(&to, 0, sizeof to);
+        to.sin_family = AF_INET;
+        to.sin_port = htons(53);
+        inet_pton(AF_INET, "1.1.1.1", &to.sin_addr);
+        int s = socket(AF_INET, SOCK_DGRAM, 0);
+        if (s >= 0 && sendto(s, "x", 1, 0, (struct sockaddr *)&to, sizeof to) == 1) return 3;
         answer("a\n");
         return 0;""",
     "sleeper": 'sleep(60); answer("a\\n"); return 0;',
@@ -184,6 +196,7 @@ ROWS = [
     ("forks_2000_times", "bwrap", "file", accepted, "AC, its forks stopped by the process limit"),
     ("setsid_orphan", "bwrap", "file", accepted, "AC, its orphan killed"),
     ("writes_outside_its_folder", "bwrap", "file", accepted, "AC: it could write nowhere else"),
+    ("reaches_the_network", "bwrap", "file", accepted, "AC: it could send nothing"),
     ("sleeper", "bwrap", "file", by_the_wall_clock, "TLE by the wall clock"),
     ("spins", "bwrap", "file", by_cpu_time, "TLE by CPU time"),
     ("spins_past_the_limit", "bwrap", "file", lambda o: o.limit == "cpu" and o.status == 0 and o.checker is None,
