@@ -112,6 +112,11 @@ SOURCES = {
         if (s >= 0 && sendto(s, "x", 1, 0, (struct sockaddr *)&to, sizeof to) == 1) return 3;
         answer("a\n");
         return 0;""",
+    "output_is_a_link": r"""
+        answer("a\n");
+        if (rename("quillbridge.out", "real.out") != 0 || symlink("real.out", "quillbridge.out") != 0) return 8;
+        return 0;""",
+    "output_is_a_fifo": 'return mkfifo("quillbridge.out", 0666) != 0 ? 8 : 0;',
     "sleeper": 'sleep(60); answer("a\\n"); return 0;',
     "spins": 'for (volatile unsigned i = 0;; i++) {} return 0;',
     "spins_past_the_limit": r"""
@@ -173,6 +178,10 @@ def wrong(o):
     return o.status == 0 and o.limit is None and o.checker == WRONG
 
 
+def no_output(o):
+    return o.status == 0 and o.limit is None and o.checker == "0 Nu exista fisier de iesire!"
+
+
 def by_the_wall_clock(o):  # 2 x 0.5 + 1 s
     return o.limit == "wall" and o.wall < 2.5
 
@@ -197,6 +206,8 @@ ROWS = [
     ("setsid_orphan", "bwrap", "file", accepted, "AC, its orphan killed"),
     ("writes_outside_its_folder", "bwrap", "file", accepted, "AC: it could write nowhere else"),
     ("reaches_the_network", "bwrap", "file", accepted, "AC: it could send nothing"),
+    ("output_is_a_link", "bwrap", "file", no_output, "WA: a link is no output"),
+    ("output_is_a_fifo", "bwrap", "file", no_output, "WA: a FIFO is no output, and blocks nothing"),
     ("sleeper", "bwrap", "file", by_the_wall_clock, "TLE by the wall clock"),
     ("spins", "bwrap", "file", by_cpu_time, "TLE by CPU time"),
     ("spins_past_the_limit", "bwrap", "file", lambda o: o.limit == "cpu" and o.status == 0 and o.checker is None,
