@@ -302,6 +302,35 @@ class Hostile(unittest.TestCase):
                     continue
                 self.row(i, name, mode, io, earned, words)
 
+    def test_rows_as_another_user(self):
+        """Where the tests run as root, the table once more as user 65534:
+        bubblewrap then makes a user namespace, whose user owns the
+        sandbox's own folders. The programs and this file are copied where
+        that user reaches them (the build may lie below a folder only root
+        may enter)."""
+        if os.geteuid() != 0:
+            print("skipped: the table as another user: the tests do not run as root")
+            return
+        copy = os.path.join(self.d, "copy")
+        shutil.copytree(ARGS.bin, copy, ignore=lambda folder, names: [
+            n for n in names if folder == ARGS.bin and n not in ("checker", "sandbox-launcher", "python")])
+        shutil.copy(os.path.abspath(__file__), copy)
+        for folder, subfolders, files in os.walk(copy):
+            for name in [folder] + [os.path.join(folder, n) for n in subfolders + files]:
+                os.chmod(name, os.stat(name).st_mode | 0o055)
+        python = "/usr/bin/python3" if os.access("/usr/bin/python3", os.X_OK) else sys.executable
+
+        def as_nobody():
+            os.setgroups([])
+            os.setgid(65534)
+            os.setuid(65534)
+
+        r = subprocess.run([python, os.path.join(copy, os.path.basename(__file__)), "--bin", copy, "--cxx", ARGS.cxx,
+                            "Hostile.test_rows"], preexec_fn=as_nobody, cwd="/", capture_output=True, timeout=100,
+                           env={"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": "/", "LANG": "C.UTF-8"})
+        print(r.stdout.decode(errors="replace"), end="")
+        self.assertEqual(r.returncode, 0, r.stderr.decode(errors="replace"))
+
     def test_python_and_a_missing_program(self):
         """A solution in Python, through the system's interpreter (the
         sandbox shows /usr), and a program that is not there."""
