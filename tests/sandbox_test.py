@@ -14,6 +14,7 @@ why; the rows of --sandbox none run everywhere.
 
 import argparse
 import os
+import resource
 import shutil
 import subprocess
 import sys
@@ -349,6 +350,31 @@ class Hostile(unittest.TestCase):
                         **how)
         self.assertEqual((o.status, o.checker), (127, None), repr(o))
         self.assertEqual(o.message, "exec: No such file or directory", repr(o))
+
+    def test_a_full_scratch_disk(self):
+        """A full scratch disk is the host's fault, never the solution's: an
+        error, not a verdict. A file-size limit of one byte on this process
+        stands for it: with bubblewrap the input is bound in as it is and
+        the output cannot be copied out; without it, the input's copy for
+        the solution's folder cannot be written."""
+        test = self.make_test(os.path.join(self.d, "test"))
+        program = os.path.join(self.bin, "correct")
+        soft, hard = resource.getrlimit(resource.RLIMIT_FSIZE)
+        for mode, error in (("bwrap", r"^\S+/quillbridge.out: cannot copy the output of test out of the sandbox "
+                                      r"\(is the scratch disk full\?\)$"),
+                            ("none", r"^\S+/run/quillbridge.in: cannot write it: File too large$")):
+            if mode == "bwrap" and self.no_bwrap:
+                print(f"skipped: a full scratch disk, bwrap: {self.no_bwrap}")
+                continue
+            with self.subTest(mode=mode):
+                resource.setrlimit(resource.RLIMIT_FSIZE, (1, hard))
+                try:
+                    with self.assertRaisesRegex(sandbox.Refused, error):
+                        sandbox.run([program], test, "file", sandbox.Limits(**LIMITS), mode, 0, binds=[program],
+                                    checker=os.path.join(ARGS.bin, "checker"), launcher=self.launcher())
+                finally:
+                    resource.setrlimit(resource.RLIMIT_FSIZE, (soft, hard))
+                self.assertEqual(os.listdir(self.scratch), [])
 
     @staticmethod
     def make_test(folder):

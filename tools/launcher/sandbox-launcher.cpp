@@ -181,6 +181,7 @@ void cloexec_from_3() {
   setpgid(0, 0);
   signal(SIGCHLD, SIG_DFL);
   signal(SIGPIPE, SIG_DFL);
+  signal(SIGXFSZ, SIG_DFL);
   // Its standard error goes nowhere: the launcher's own is its parent's.
   int null = open("/dev/null", O_WRONLY);
   if (null < 0 || dup2(in_fd, 0) < 0 || dup2(out_fd, 1) < 0 || dup2(null, 2) < 0) die("redirect");
@@ -287,6 +288,8 @@ int main(int argc, char** argv) {
   sa.sa_flags = SA_RESTART | SA_NOCLDSTOP;
   sigaction(SIGCHLD, &sa, nullptr);
   signal(SIGPIPE, SIG_IGN);
+  // A full disk on the parent's side is an error to report, not a death.
+  signal(SIGXFSZ, SIG_IGN);
 
   if (o.uid >= 0 && chown(o.dir.c_str(), static_cast<uid_t>(o.uid), static_cast<gid_t>(o.gid)) != 0)
     fail(o.dir.c_str());
@@ -420,7 +423,7 @@ int main(int argc, char** argv) {
       out_file = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     }
     output = copy_out(out_file, o.out_fd);
-    close(o.out_fd);
+    if (close(o.out_fd) != 0) output = "error";
   }
   double cpu = static_cast<double>(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) +
                static_cast<double>(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) * 1e-6;

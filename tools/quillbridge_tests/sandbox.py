@@ -165,9 +165,12 @@ def reachable(binds):
 def fresh(path, source):
     """The file `path` made new with the bytes of `source`: never through a
     link, never over a file."""
-    fd = os.open(path, os.O_WRONLY | os.O_CREAT | os.O_EXCL | os.O_NOFOLLOW | os.O_CLOEXEC, 0o644)
-    with os.fdopen(fd, "wb") as f:
-        source.copy_to(f)
+    try:
+        fd = os.open(path, os.O_WRONLY | os.O_CREAT | os.O_EXCL | os.O_NOFOLLOW | os.O_CLOEXEC, 0o644)
+        with os.fdopen(fd, "wb") as f:
+            source.copy_to(f)
+    except OSError as e:  # a full scratch disk, most likely
+        raise Refused(f"{path}: cannot write it: {reason(e)}")
 
 
 def readable_as_is(source, root):
@@ -244,6 +247,9 @@ def run(command, test, io, limits, mode, slot, binds=(), checker=None, launcher=
             proc.wait()
             raise
         outcome = outcome_of(report, err, mode, root, limits)
+        if outcome.output == "error":  # the host's side: never the solution's fault
+            raise SandboxError(f"{out_path}: cannot copy the output of {test.name} out of the sandbox "
+                               "(is the scratch disk full?)")
         if outcome.output != "regular":
             os.remove(out_path)
         if outcome.status == 0 and outcome.limit is None:
@@ -303,10 +309,7 @@ def grade(checker, test, work, outcome):
         if name != OUT:
             path = os.path.join(work, name)
             remove_tree(path) if os.path.isdir(path) and not os.path.islink(path) else os.remove(path)
-    try:
-        fresh(os.path.join(work, IN), test.inp)
-        fresh(os.path.join(work, OK), test.ref)
-    except OSError as e:
-        raise Refused(f"{work}: cannot write the files to grade {test.name}: {reason(e)}")
+    fresh(os.path.join(work, IN), test.inp)
+    fresh(os.path.join(work, OK), test.ref)
     outcome.checker = verdict_in(checker, work, test.name)
     outcome.checker_status = 0
