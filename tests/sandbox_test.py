@@ -433,6 +433,24 @@ class Refusals(unittest.TestCase):
         with self.assertRaisesRegex(sandbox.SandboxError, "^no sandbox-launcher at .*no-such-launcher: build it first$"):
             sandbox.check("none", missing)
 
+    def test_no_slot_users(self):
+        """A root that cannot become the slots' users (root of a user
+        namespace alone) is refused before any run; uid 2^32 - 1, which no
+        one can become, stands for one."""
+        if os.geteuid() != 0:
+            print("skipped: no slot users: the tests do not run as root")
+            return
+        saved = sandbox.SLOT_UID, dict(sandbox._usable)
+        sandbox.SLOT_UID, sandbox._usable = 2 ** 32 - 1, {}
+        try:
+            with self.assertRaises(sandbox.SandboxError) as e:
+                sandbox.check("none", os.path.join(ARGS.bin, "sandbox-launcher"))
+        finally:
+            sandbox.SLOT_UID, sandbox._usable = saved
+        self.assertEqual(str(e.exception), "root cannot run the solutions as the slots' own users (uid 4294967295 "
+                         "and up) here (setgid: Invalid argument); root of a user namespace may have no other "
+                         "users: run it as another user")
+
     def test_no_bubblewrap(self):
         # A PATH without bwrap stands for a machine without bubblewrap.
         saved, sandbox._usable = dict(sandbox._usable), {}

@@ -100,12 +100,39 @@ def check(mode, launcher=None):
     launcher = launcher or default_launcher()
     if not os.access(launcher, os.X_OK):
         raise SandboxError(f"no sandbox-launcher at {launcher}: build it first")
-    if mode == "none":
-        return
     if mode not in _usable:
-        _usable[mode] = usable()
+        _usable[mode] = usable() if mode == "bwrap" else None
+        if not _usable[mode] and os.geteuid() == 0:
+            _usable[mode] = slot_users(launcher)
     if _usable[mode]:
         raise SandboxError(_usable[mode])
+
+
+def slot_users(launcher):
+    """Why the launcher cannot run a program as a slot's user here, or
+    None: a root that is root of a user namespace alone has no such users."""
+    folder = tempfile.mkdtemp(prefix="quillbridge-probe-")
+    read, write = os.pipe()
+    try:
+        r = subprocess.run([launcher, "--dir", folder, "--report", str(write), "--uid", str(SLOT_UID),
+                            "--gid", str(SLOT_UID), "--", "/bin/true"], pass_fds=(write,), stdin=subprocess.DEVNULL,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, timeout=30)
+        os.close(write)
+        write = None
+        with os.fdopen(read, "rb") as f:
+            said = f.read().decode("utf-8", "replace").strip()
+    except (OSError, subprocess.TimeoutExpired) as e:
+        return f"{launcher}: cannot run it: {reason(e)}"
+    finally:
+        if write is not None:
+            os.close(write)
+        remove_tree(folder)
+    if r.returncode == 0 and " status=0 " in said:
+        return None
+    cause = said.partition(" note=")[2] or (r.stderr.decode("utf-8", "replace").strip().splitlines()
+                                            or ["no message"])[-1]
+    return (f"root cannot run the solutions as the slots' own users (uid {SLOT_UID} and up) here ({cause}); "
+            "root of a user namespace may have no other users: run it as another user")
 
 
 def usable():
