@@ -262,6 +262,9 @@ def run(command, test, io, limits, mode, slot, binds=(), checker=None, launcher=
                                         env=dict(ENVIRONMENT, HOME=dir_))
             except OSError as e:
                 raise SandboxError(f"{argv[0]}: cannot run it: {reason(e)}")
+        except BaseException:
+            os.close(report_r)
+            raise
         finally:
             os.close(out_fd)
             os.close(report_w)
