@@ -158,6 +158,11 @@ SOURCES = {
         memset(p, 1, size);
         answer("a\n");
         return 0;""",
+    "prints_past_the_limit_and_ends": r"""
+        static char block[100 << 10];  /* in one write, then gone: the pipe holds it */
+        memset(block, 'x', sizeof block);
+        answer("a\n");
+        return write(1, block, sizeof block) < 0 ? 7 : 0;""",
     "prints_1_gib": r"""
         static char block[1 << 16];
         memset(block, 'x', sizeof block);
@@ -331,6 +336,22 @@ class Hostile(unittest.TestCase):
                            env={"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": "/", "LANG": "C.UTF-8"})
         print(r.stdout.decode(errors="replace"), end="")
         self.assertEqual(r.returncode, 0, r.stderr.decode(errors="replace"))
+
+    def test_output_left_in_the_pipe(self):
+        """Standard output that the solution wrote just before it ended
+        counts to the output limit, whether the launcher reads it first (and
+        stops the solution) or reaps the solution first and finds it still
+        in the pipe (here 64 KiB, less than the pipe holds)."""
+        test = self.make_test(os.path.join(self.d, "test"))
+        program = os.path.join(self.bin, "prints_past_the_limit_and_ends")
+        for mode in ("bwrap", "none"):
+            if mode == "bwrap" and self.no_bwrap:
+                print(f"skipped: output left in the pipe, bwrap: {self.no_bwrap}")
+                continue
+            with self.subTest(mode=mode):
+                o = sandbox.run([program], test, "file", sandbox.Limits(**dict(LIMITS, output=64 << 10)), mode, 0,
+                                binds=[program], checker=os.path.join(ARGS.bin, "checker"), launcher=self.launcher())
+                self.assertEqual((o.limit, o.checker, o.printed), ("output", None, 100 << 10), repr(o))
 
     def test_python_and_a_missing_program(self):
         """A solution in Python, through the system's interpreter (the

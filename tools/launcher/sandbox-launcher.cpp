@@ -350,7 +350,7 @@ int main(int argc, char** argv) {
     if (done) break;
     double t = now(), wait_for = deadline - t;
     if (wait_for <= 0) {
-      stopped = "wall";
+      if (stopped.empty()) stopped = "wall";
       kill(-pid, SIGKILL);
       kill(pid, SIGKILL);
       wait_for = 1;
@@ -401,6 +401,13 @@ int main(int argc, char** argv) {
   }
   double wall = now() - start;
   kill_all(o, pid);
+  // What it wrote before it ended, still in the pipe, counts too.
+  while (stdout_pipe[0] >= 0) {
+    ssize_t got = read(stdout_pipe[0], sink, sizeof sink);
+    if (got <= 0) break;
+    printed += got;
+  }
+  if (stopped.empty() && printed > o.fsize) stopped = "output";
 
   char err[256] = "";
   ssize_t got_err = read(err_pipe[0], err, sizeof err - 1);

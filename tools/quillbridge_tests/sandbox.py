@@ -32,8 +32,12 @@ from .sources import FileSource
 MODES = ("bwrap", "none")
 # Each parallel slot's user, when the runner is root: users that own no
 # file and no other process, one per slot, so that the process limit of
-# one run cannot be used up by another's.
-SLOT_UID = 2147000000
+# one run cannot be used up by another's. A block of SLOTS users per
+# runner, found from its pid (below 2^22, Linux's largest), so that two
+# runners at once, or two tests, never share one: the highest is below
+# 2^32 - 1.
+SLOTS = 512
+SLOT_UID = 2000000000 + os.getpid() % (1 << 22) * SLOTS
 # Where the sandbox puts things (inside it).
 BOX = "/box"
 LAUNCHER_INSIDE = "/sandbox-launcher"
@@ -212,6 +216,8 @@ def run(command, test, io, limits, mode, slot, binds=(), checker=None, launcher=
     """Runs `command` (argv, paths absolute) on `test` and grades it; an Outcome."""
     if io not in ("file", "stdio"):
         raise SandboxError(f"io {io!r}: file or stdio")
+    if not 0 <= slot < SLOTS:
+        raise SandboxError(f"slot {slot}: at most {SLOTS} runs at once")
     launcher = os.path.abspath(launcher or default_launcher())
     checker = os.path.abspath(checker or cli.default_checker(here()))
     root = os.geteuid() == 0
