@@ -7,7 +7,9 @@
         one name are the same, and .ci/run runs each name (run_doc NAME) and
         no other. With --build, every transcript (```console: "$ COMMAND"
         and its output) runs in a scratch copy of the clone whose `build`
-        is DIR, and prints what the doc shows.
+        is DIR, and prints what the doc shows: with --transcripts plain,
+        only those that start no compiler; with compiling, only those
+        that compile a single file as their grader does.
     docs_check.py block NAME [--root DIR]
         The text of the command block NAME, for .ci/run to run.
 """
@@ -25,6 +27,9 @@ FENCE = re.compile(r"^(`{3,})(.*)$")
 LINK = re.compile(r"\[[^\]]*\]\(([^()\s]+)\)")
 INLINE_CODE = re.compile(r"(`+).*?\1")
 RUN_DOC = re.compile(r"^[^#\n]*?\brun_doc\s+([\w-]+)", re.M)
+# A command that starts a C++ compiler: g++, /usr/bin/g++, clang++-14,
+# x86_64-w64-mingw32-g++, ...
+COMPILER = re.compile(r"(?:^|[\s;&|(])(?:\S*/)?(?:[\w.]+-)*(?:g\+\+|c\+\+|clang\+\+|gcc|clang)(?:-[\w.]+)?(?=\s)")
 
 
 class Doc:
@@ -120,7 +125,7 @@ def check_ci(named, root, faults):
 MARK = "\n@@docs-check@@\n"
 
 
-def check_transcripts(docs, root, build, faults):
+def check_transcripts(docs, root, build, which, faults):
     """Each transcript is one shell session (a `cd` holds for the commands
     after it), from the top of a scratch copy of the clone."""
     for doc in docs.values():
@@ -128,6 +133,9 @@ def check_transcripts(docs, root, build, faults):
             if info.split()[:1] != ["console"]:
                 continue
             runs = transcript(text)
+            compiles = any(COMPILER.search(command) for command, _ in runs)
+            if which != "all" and compiles != (which == "compiling"):
+                continue
             script = "".join(f"printf '{MARK}'\n{command}\n" for command, _ in runs)
             with tempfile.TemporaryDirectory(prefix="docs-check-") as scratch:
                 for part in ("examples", "tests/fixtures"):
@@ -160,6 +168,7 @@ def main():
     parser.add_argument("name", nargs="?")
     parser.add_argument("--root", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
     parser.add_argument("--build")
+    parser.add_argument("--transcripts", choices=["all", "plain", "compiling"], default="all")
     args = parser.parse_args()
     root = os.path.realpath(args.root)
     docs = load(root)
@@ -174,7 +183,7 @@ def main():
     check_links(docs, root, faults)
     check_ci(named, root, faults)
     if args.build:
-        check_transcripts(docs, root, args.build, faults)
+        check_transcripts(docs, root, args.build, args.transcripts, faults)
     for fault in faults:
         print(fault, file=sys.stderr)
     return 1 if faults else 0
