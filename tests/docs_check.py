@@ -1,15 +1,15 @@
 #!/usr/bin/env python3
 """The docs' own checks: README.md and docs/*.md.
 
-    docs_check.py check [--root DIR] [--build DIR]
+    docs_check.py check [--root DIR] [--build DIR] [--skip-compiling]
         Every relative link resolves (a file, and a heading's anchor where
         one is named). Every command block is named (```sh NAME), blocks of
         one name are the same, and .ci/run runs each name (run_doc NAME) and
         no other. With --build, every transcript (```console: "$ COMMAND"
         and its output) runs in a scratch copy of the clone whose `build`
-        is DIR, and prints what the doc shows: with --transcripts plain,
-        only those that start no compiler; with compiling, only those
-        that compile a single file as their grader does.
+        is DIR, and prints what the doc shows; with --skip-compiling, all but
+        those that start a compiler (that compile a single file as their
+        grader does).
     docs_check.py block NAME [--root DIR]
         The text of the command block NAME, for .ci/run to run.
 """
@@ -125,7 +125,7 @@ def check_ci(named, root, faults):
 MARK = "\n@@docs-check@@\n"
 
 
-def check_transcripts(docs, root, build, which, faults):
+def check_transcripts(docs, root, build, skip_compiling, faults):
     """Each transcript is one shell session (a `cd` holds for the commands
     after it), from the top of a scratch copy of the clone."""
     for doc in docs.values():
@@ -133,8 +133,7 @@ def check_transcripts(docs, root, build, which, faults):
             if info.split()[:1] != ["console"]:
                 continue
             runs = transcript(text)
-            compiles = any(COMPILER.search(command) for command, _ in runs)
-            if which != "all" and compiles != (which == "compiling"):
+            if skip_compiling and any(COMPILER.search(command) for command, _ in runs):
                 continue
             script = "".join(f"printf '{MARK}'\n{command}\n" for command, _ in runs)
             with tempfile.TemporaryDirectory(prefix="docs-check-") as scratch:
@@ -168,7 +167,7 @@ def main():
     parser.add_argument("name", nargs="?")
     parser.add_argument("--root", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
     parser.add_argument("--build")
-    parser.add_argument("--transcripts", choices=["all", "plain", "compiling"], default="all")
+    parser.add_argument("--skip-compiling", action="store_true")
     args = parser.parse_args()
     root = os.path.realpath(args.root)
     docs = load(root)
@@ -183,7 +182,7 @@ def main():
     check_links(docs, root, faults)
     check_ci(named, root, faults)
     if args.build:
-        check_transcripts(docs, root, args.build, args.transcripts, faults)
+        check_transcripts(docs, root, args.build, args.skip_compiling, faults)
     for fault in faults:
         print(fault, file=sys.stderr)
     return 1 if faults else 0
