@@ -132,20 +132,26 @@ def self_grade(checker, test, scratch):
             open(path, "wb").close()
     except OSError as e:  # a full scratch disk, most likely
         raise Refused(f"{path}: cannot write the scratch copy of {test.name}: {reason(e)}")
+    return verdict_in(checker, scratch, test.name)
+
+
+def verdict_in(checker, folder, name):
+    """The checker's verdict in `folder`, which holds the three files of the
+    test `name`; a checker that fails or prints nothing is Refused."""
     try:
-        run = subprocess.run([checker], cwd=scratch, capture_output=True, timeout=60)
+        run = subprocess.run([checker], cwd=folder, capture_output=True, timeout=60)
     except subprocess.TimeoutExpired:
-        raise Refused(f"{checker}: no verdict on {test.name} in 60 seconds")
+        raise Refused(f"{checker}: no verdict on {name} in 60 seconds")
     except OSError as e:
         raise Refused(f"{checker}: cannot run it: {reason(e)}")
     if run.returncode < 0:
-        raise Refused(f"{checker} failed on {test.name} (killed by signal {-run.returncode}, "
+        raise Refused(f"{checker} failed on {name} (killed by signal {-run.returncode}, "
                       f"{signal_name(-run.returncode)})")
     if run.returncode != 0:
-        raise Refused(f"{checker} failed on {test.name} (exit {run.returncode})")
+        raise Refused(f"{checker} failed on {name} (exit {run.returncode})")
     # Nothing at all is no verdict of a test: the program is not the checker.
     if not run.stdout:
-        raise Refused(f"{checker}: printed no verdict on {test.name}")
+        raise Refused(f"{checker}: printed no verdict on {name}")
     return run.stdout.decode("utf-8", "replace")
 
 
