@@ -19,6 +19,15 @@ DEFAULT_PYTHON = "python3"
 # How much of a compiler's complaint a CE carries.
 CE_LINES = 5
 COMPILE_TIMEOUT = 60
+# A Python source's syntax errors, as the interpreter would print them
+# without the traceback of this check.
+SYNTAX_CHECK = """import sys, traceback
+try:
+    compile(open(sys.argv[1], "rb").read(), sys.argv[1], "exec")
+except (SyntaxError, ValueError) as e:
+    sys.stderr.write("".join(traceback.format_exception_only(type(e), e)))
+    sys.exit(1)
+"""
 
 
 class Solution:
@@ -83,17 +92,18 @@ def compile_all(solutions, scratch, options, jobs):
 
 def build(solution, folder, options):
     os.makedirs(folder)
-    src = os.path.abspath(solution.path)
+    # As given, so that the compiler's messages name it so.
+    src = solution.path if not solution.path.startswith("-") else "./" + solution.path
     if solution.language == "python":
         python = shlex.split(options.python)
         program = python[0] if "/" in python[0] else shutil.which(python[0])
         if not program:
             raise Refused(f"--python {options.python}: no such program")
         # Its syntax errors are its CE, as a grader that compiles it says.
-        check = python + ["-c", "import sys; compile(open(sys.argv[1], 'rb').read(), sys.argv[1], 'exec')", src]
+        check = python + ["-c", SYNTAX_CHECK, src]
         if compiled(solution, check):
-            solution.command = [os.path.abspath(program)] + python[1:] + [src]
-            solution.binds = (src,)
+            solution.command = [os.path.abspath(program)] + python[1:] + [os.path.abspath(src)]
+            solution.binds = (solution.command[-1],)
         return
     out = os.path.join(folder, "solution")
     pattern = options.cc if solution.language == "c" else options.cxx

@@ -81,8 +81,10 @@ def met(runs, expected):
     of it; the tests' own faults (JF) are left out."""
     counted = [r for r in runs if r.verdict != "JF"]
     for r in counted:
+        if r.verdict == "CE" and "CE" not in expected:
+            return False, "it did not compile"
         if r.verdict != "AC" and not gives(r.verdict, expected):
-            return False, f"{r.verdict} on {r.test}"
+            return False, f"{r.verdict} on {r.test}" + (f": {r.message}" if r.message else "")
     if "AC" not in expected and not any(gives(r.verdict, expected) for r in counted):
         return False, f"no test gave {' or '.join(expected)}" + (" (every test AC)" if counted else "")
     return True, ""
