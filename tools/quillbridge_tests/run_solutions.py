@@ -274,7 +274,7 @@ def judge_all(chosen, tests, faulty, outcomes, time_limit, auto):
             else:
                 o = outcomes[s.name, t.name]
                 verdict, message = judged(o, time_limit)
-                if not o.isolated and o.message:
+                if o.message:
                     message += f" ({o.message})" if message else o.message
                 r = Run(s.name, t.name, verdict, message, o)
             runs[s.name, t.name] = r

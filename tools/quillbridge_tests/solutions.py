@@ -72,7 +72,7 @@ def command_given(text):
     argv[0] = os.path.abspath(program)
     # Each argument that names a file is the solution's to read: it sees
     # that file, by its absolute path, and nothing else of the setter's.
-    binds = [argv[0]]
+    binds = list(program_binds(argv[0]))
     for i, arg in enumerate(argv[1:], start=1):
         if os.path.exists(arg) and not arg.startswith("-"):
             argv[i] = os.path.abspath(arg)
@@ -80,6 +80,24 @@ def command_given(text):
     s = Solution(name, ["AC"], command=argv)
     s.binds = tuple(binds)
     return s
+
+
+# Where the sandbox shows the system's programs and libraries anyway.
+SYSTEM_DIRS = ("/usr/", "/bin/", "/sbin/", "/lib/", "/lib64/")
+
+
+def program_binds(program):
+    """What the sandbox must show for `program` to start: itself, or, for
+    one installed outside the system's folders (a Python of pyenv's, say),
+    the whole installation it is part of, with its libraries."""
+    real = os.path.realpath(program)
+    if real.startswith(SYSTEM_DIRS):
+        return (os.path.abspath(program),)
+    top = os.path.dirname(os.path.dirname(real))
+    given = os.path.abspath(program)
+    if os.path.basename(os.path.dirname(real)) == "bin" and top != "/":
+        return (top,) if given.startswith(top + "/") else (top, given)
+    return (real,) if real == given else (real, given)
 
 
 def compile_all(solutions, scratch, options, jobs):
@@ -103,7 +121,7 @@ def build(solution, folder, options):
         check = python + ["-c", SYNTAX_CHECK, src]
         if compiled(solution, check):
             solution.command = [os.path.abspath(program)] + python[1:] + [os.path.abspath(src)]
-            solution.binds = (solution.command[-1],)
+            solution.binds = program_binds(program) + (solution.command[-1],)
         return
     out = os.path.join(folder, "solution")
     pattern = options.cc if solution.language == "c" else options.cxx
