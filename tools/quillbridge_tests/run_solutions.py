@@ -156,6 +156,7 @@ def body(here):
     if auto and not any(s.expected == ["AC"] for s in chosen):
         raise Refused("-t auto: no solution is expected AC, so none says how fast the tests can be passed")
     with tempfile.TemporaryDirectory(prefix="run-solutions-") as scratch:
+        os.chmod(scratch, 0o711)  # for the slots' users: see compile_all
         faulty = self_checked(checker, tests, scratch, note if args.json == "-" else say)
         solutions.compile_all(chosen, os.path.join(scratch, "build"), args, args.jobs)
         run_limit = args.max_time if auto else time_limit

@@ -103,13 +103,18 @@ def program_binds(program):
 def compile_all(solutions, scratch, options, jobs):
     """Builds every source, all at once; a failure is the solution's CE."""
     todo = [s for s in solutions if s.command is None]
+    # The slots' users (the runs' when this runs as root) pass through to
+    # the programs, and list nothing.
+    os.mkdir(scratch)
+    os.chmod(scratch, 0o711)
     with ThreadPoolExecutor(max_workers=max(1, min(jobs, len(todo) or 1))) as pool:
         list(pool.map(lambda pair: build(pair[1], os.path.join(scratch, str(pair[0])), options),
                       enumerate(todo)))
 
 
 def build(solution, folder, options):
-    os.makedirs(folder)
+    os.mkdir(folder)
+    os.chmod(folder, 0o711)
     # As given, so that the compiler's messages name it so.
     src = solution.path if not solution.path.startswith("-") else "./" + solution.path
     if solution.language == "python":
