@@ -31,6 +31,11 @@ Formats:
   legacy    one directory per test (quillbridge.in, quillbridge.ok) and
             the legacy checker
 
+-s SOLUTION[=EXPECTED] (kattis only) copies a solution into the package's
+submissions/accepted/, wrong_answer/, time_limit_exceeded/ or
+run_time_error/ by its expected verdict (AC, WA, TLE or RTE; default AC),
+as run-solutions takes it.
+
 The output must not exist, or be empty, unless --replace. The package is
 made in a temporary sibling and put in the output's place in one step at
 the end, so that the output's name holds the old package or the new one,
