@@ -5,7 +5,7 @@ import json
 import os
 import sys
 
-from .core import Refused, reason, say, shown
+from .core import Refused, counted, reason, say, shown
 
 COLOURS = {"AC": "32", "WA": "31", "TLE": "33", "MLE": "35", "OLE": "35", "RTE": "31", "RTE/MLE": "31",
            "CE": "36", "JF": "1;35"}
@@ -62,6 +62,10 @@ def table(tests, solutions, runs, colour):
         for s, text, w in zip(solutions, row, widths):
             parts.append(coloured(text, runs[s.name, t.name].verdict, colour) + " " * (w - len(text)))
         say(SEPARATOR.join(parts).rstrip())
+
+
+def counted_phrase(solutions, tests):
+    return f"{counted(len(solutions), 'solution')} over {counted(len(tests), 'test')}"
 
 
 def tally(runs):

@@ -4,7 +4,7 @@ needs nothing else (no script, no style sheet or font from elsewhere)."""
 
 from html import escape
 
-from .report import cell, summary_parts
+from .report import cell, counted_phrase, short_names, summary_parts
 
 BACKGROUNDS = {"AC": "#c8efc8", "WA": "#f6c4c4", "TLE": "#f8e3a8", "MLE": "#e6cdf2", "OLE": "#e6cdf2",
                "RTE": "#f6c4c4", "RTE/MLE": "#f6c4c4", "CE": "#c9e6ef", "JF": "#d9b3e6"}
@@ -20,37 +20,41 @@ WIDTH, HEIGHT, LEFT, BOTTOM, TOP, RIGHT = 760, 320, 60, 40, 20, 20
 
 
 def page(tests, solutions, runs, limits):
-    title = "run-solutions: " + ", ".join(s.name for s in solutions)
+    title = f"run-solutions: {counted_phrase(solutions, tests)}"
+    test_names, test_dir = short_names([t.name for t in tests])
+    headers, solution_dir = short_names([s.name for s in solutions])
+    where = "".join(f"<p>{what} in {escape(folder)}/</p>" for what, folder in
+                    (("Tests", test_dir), ("Solutions", solution_dir)) if folder)
     parts = ["<!DOCTYPE html>", '<html lang="en"><head><meta charset="utf-8">',
              f"<title>{escape(title)}</title><style>{STYLE}</style></head><body>",
              f"<h1>{escape(title)}</h1>",
-             f"<p>Time limit {limits['time']:g} s, memory limit {limits['memory']} MiB.</p>",
-             table(tests, solutions, runs), "<h2>Solutions</h2>", "<ul>"]
+             f"<p>Time limit {limits['time']:g} s, memory limit {limits['memory']} MiB.</p>", where,
+             table(tests, solutions, runs, test_names, headers), "<h2>CPU time per test</h2>",
+             chart(tests, solutions, runs, limits["time"], headers), "<h2>Solutions</h2>", "<ul>"]
     for s in solutions:
         got, expected, why, slow = summary_parts(s, [runs[s.name, t.name] for t in tests])
         mark = '<span class="ok">ok</span>' if s.met else '<span class="miss">UNEXPECTED</span>'
         parts.append(f"<li>{escape(s.name)}: got {escape(got)}; expected {escape(expected)}: {mark}"
                      + (f" ({escape(why)})" if why else "") + escape(slow) + "</li>")
-    parts += ["</ul>", "<h2>CPU time per test</h2>", chart(tests, solutions, runs, limits["time"]),
-              "</body></html>", ""]
+    parts += ["</ul>", "</body></html>", ""]
     return "\n".join(parts)
 
 
-def table(tests, solutions, runs):
+def table(tests, solutions, runs, test_names, headers):
     rows = ['<table id="runs"><thead><tr><th>test</th>'
-            + "".join(f"<th>{escape(s.name)}</th>" for s in solutions) + "</tr></thead><tbody>"]
-    for t in tests:
+            + "".join(f"<th>{escape(h)}</th>" for h in headers) + "</tr></thead><tbody>"]
+    for t, name in zip(tests, test_names):
         cells = []
         for s in solutions:
             r = runs[s.name, t.name]
             cells.append(f'<td class="v" style="background:{BACKGROUNDS[r.verdict]}" '
                          f'title="{escape(r.message)}">{escape(cell(r))}</td>')
-        rows.append(f"<tr><th>{escape(t.name)}</th>{''.join(cells)}</tr>")
+        rows.append(f"<tr><th title=\"{escape(t.name)}\">{escape(name)}</th>{''.join(cells)}</tr>")
     rows.append("</tbody></table>")
     return "\n".join(rows)
 
 
-def chart(tests, solutions, runs, time_limit):
+def chart(tests, solutions, runs, time_limit, headers):
     """An inline SVG: a line of CPU times per solution, the tests along x,
     and the time limit as a dashed line."""
     top_value = max([time_limit * 1.25] + [runs[s.name, t.name].cpu for s in solutions for t in tests])
@@ -76,7 +80,7 @@ def chart(tests, solutions, runs, time_limit):
                f'time limit {time_limit:g} s</text>')
     for i, t in enumerate(tests):
         out.append(f'<text x="{x(i):.1f}" y="{TOP + plot_h + 14}" text-anchor="middle">{i + 1}</text>')
-    for k, s in enumerate(solutions):
+    for k, (s, header) in enumerate(zip(solutions, headers)):
         colour = LINES[k % len(LINES)]
         points = " ".join(f"{x(i):.1f},{y(runs[s.name, t.name].cpu):.1f}" for i, t in enumerate(tests))
         out.append(f'<polyline class="solution" fill="none" stroke="{colour}" stroke-width="2" points="{points}">'
@@ -87,7 +91,7 @@ def chart(tests, solutions, runs, time_limit):
                        f"<title>{escape(s.name)} on {escape(t.name)}: {escape(cell(r))}</title></circle>")
         ly = HEIGHT + 20 * k
         out.append(f'<line x1="{LEFT}" x2="{LEFT + 24}" y1="{ly - 4}" y2="{ly - 4}" stroke="{colour}" '
-                   f'stroke-width="2"/><text x="{LEFT + 30}" y="{ly}">{escape(s.name)}</text>')
+                   f'stroke-width="2"/><text x="{LEFT + 30}" y="{ly}">{escape(header)}</text>')
     out.append(f'<text x="{LEFT + plot_w / 2:.0f}" y="{TOP + plot_h + 30}" text-anchor="middle">'
                "test (in the table's order)</text>")
     out.append("</svg>")
