@@ -6,7 +6,7 @@ output (CPU times and peak memory, which no two runs share, stand as #, and
 the slowest and largest tests as x),
 exit status and standard error.
 
-    run_solutions_test.py --bin BUILD_DIR --fixtures DIR --examples DIR
+    run_solutions_test.py --bin BUILD_DIR --fixtures DIR --examples DIR --version VERSION
 
 QUILLBRIDGE_SCREENSHOT=DIR also opens the --html page in headless Chromium
 and leaves its screenshot in DIR.
@@ -257,6 +257,9 @@ def rows(crash):
          "g/solutions/tl.c: got 1 TLE; expected AC,TLE: ok; slowest 0.00s on x; largest 1.0MiB on x\n",
          0, "", "polygon"),
         # Errors of use: exit 2, one line.
+        ("no_tests", [], "", 2, "usage: run-solutions [OPTION...] TESTS... [-s SOLUTION[=EXPECTED]]... "
+         "[--cmd NAME=COMMAND]...\nrun-solutions: name at least one TESTS\n"),
+        ("version", ["--version"], f"run-solutions quillbridge-checker {ARGS.version}\n", 0, ""),
         ("no_solution", ["set"], "", 2,
          "run-solutions: no solution: the TESTS carry none (a Kattis package's submissions/, a Polygon package's "
          "problem.xml); name one with -s SOLUTION\n"),
@@ -454,6 +457,7 @@ def main():
     parser.add_argument("--bin", required=True)
     parser.add_argument("--fixtures", required=True)
     parser.add_argument("--examples", required=True)
+    parser.add_argument("--version", required=True)
     ARGS, rest = parser.parse_known_args()
     unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
 

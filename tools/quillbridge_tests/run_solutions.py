@@ -17,18 +17,16 @@ MLE both. Without -s and --cmd, the solutions the packages carry: a Kattis
 package's submissions/<verdict>/, a Polygon package's problem.xml
 solutions by tag, DOMjudge's @EXPECTED_RESULTS@: comment in a source.
 
-Each source is compiled once, all at once, with
-  C      gcc -O2 -std=c11 -o {out} {src} -lm       (--cc)
-  C++    g++ -O2 -std=c++17 -o {out} {src} -lm     (--cxx)
-  Python python3, its syntax checked first         (--python)
-a compile error being CE, with the compiler's first lines.
+Each source is compiled once, all at once, by --cc, --cxx or --python
+(their defaults below; a Python source's syntax is checked first), a
+compile error being CE, with the compiler's first lines.
 
 Each run is alone in a new directory holding the test's quillbridge.in,
 in a bubblewrap sandbox (--sandbox bwrap, the default): it reads
 quillbridge.in and writes quillbridge.out (--io file, the default), or,
 a Kattis package's submissions, reads standard input and writes standard
-output (--io stdio). Then the checker grades quillbridge.out there against
-the reference, which the solution never sees. --sandbox none runs with
+output (--io stdio). Then the checker grades the output against the
+reference, in a directory the solution never saw. --sandbox none runs with
 the limits alone, and says so.
 
 Verdicts: AC, WA (with the checker's message), TLE, MLE, OLE, RTE (with the
