@@ -10,6 +10,10 @@
         is DIR, and prints what the doc shows.
     docs_check.py block NAME [--root DIR]
         The text of the command block NAME, for .ci/run to run.
+    docs_check.py graders [--root DIR]
+        The build's list of graders (CHECKER_GRADERS in CMakeLists.txt),
+        then each place that names them by hand and what it names; `check`
+        fails when one names other graders than the build's.
 """
 
 import argparse
@@ -117,30 +121,110 @@ def check_ci(named, root, faults):
         faults.append(f".ci/run runs the block {name}, which no doc has")
 
 
+# The places that name every grader's adapter by hand: (file, where the
+# passage starts, where it ends, what one name looks like in it; group 1 is
+# the grader's name, as in CMakeLists.txt's CHECKER_GRADERS).
+GRADER_PLACES = [
+    ("README.md", r"^## Which program for which grader$", r"^\"Its package\"",
+     r"^\|[^|]*\| `checker-([a-z]+)|; `checker-([a-z]+)"),
+    ("docs/install.md", r"the graders' adapters", r"stripped", r"`(?:quillbridge-checker)?-([a-z]+)`"),
+    ("docs/windows.md", r"This makes `build-windows/checker\.exe`", r"Each is static", r"`checker-([a-z]+)\.exe`"),
+    ("docs/graders.md", r"^\| executable \| graders \|", r"^$", r"^\| `checker-([a-z]+)`"),
+    ("docs/graders.md", r"the grader adapters", r"the bench's", r"`checker-([a-z]+)`"),
+    ("docs/development.md", r"one entry program per grader's protocol", r"\);", r"`([a-z]+)\.cpp`"),
+    ("CMakeLists.txt", r"adapters for", r";", r"\b(?!and\b)([A-Za-z]+)(?:/[A-Za-z]+)?"),
+    ("tests/package_test.py", r"^ADAPTERS = \[", r"\]", r'"checker-([a-z]+)"'),
+]
+
+
+def build_graders(root):
+    """(the graders of CHECKER_GRADERS, the other programs the build adds),
+    from CMakeLists.txt."""
+    with open(os.path.join(root, "CMakeLists.txt"), encoding="utf-8") as f:
+        text = f.read()
+    m = re.search(r"^set\(CHECKER_GRADERS ([^)]*)\)", text, re.M)
+    if not m:
+        raise SystemExit("CMakeLists.txt: no set(CHECKER_GRADERS ...)")
+    others = set(re.findall(r"^checker_add_executable\(checker-([a-z]+)", text, re.M))
+    return m.group(1).split(), others
+
+
+def grader_places(root):
+    """[(file:line, the names found there)], one per place of GRADER_PLACES;
+    a place whose passage is not found names nothing."""
+    found = []
+    for name, start, end, token in GRADER_PLACES:
+        with open(os.path.join(root, name), encoding="utf-8") as f:
+            text = f.read()
+        m = re.search(start, text, re.M)
+        if not m:
+            found.append((f"{name}: (no passage matching {start!r})", []))
+            continue
+        e = re.compile(end, re.M).search(text, m.end() + 1)
+        passage = text[m.end():e.start() if e else len(text)].replace("\\n\\\n", " ")
+        names = [g for groups in re.findall(token, passage, re.M)
+                 for g in ((groups,) if isinstance(groups, str) else groups) if g]
+        line = text.count("\n", 0, m.start()) + 1
+        found.append((f"{name}:{line}", [n.lower() for n in names]))
+    return found
+
+
+def check_graders(root, faults):
+    graders, others = build_graders(root)
+    for where, names in grader_places(root):
+        named = set(names) - others
+        if named != set(graders):
+            missing = sorted(set(graders) - named)
+            extra = sorted(named - set(graders))
+            faults.append(f"{where}: names the graders {' '.join(sorted(named)) or '(none)'}, not the build's "
+                          f"({' '.join(graders)}): missing {' '.join(missing) or 'none'}, "
+                          f"not built {' '.join(extra) or 'none'}")
+
+
 MARK = "\n@@docs-check@@\n"
 
 
+def tree(top):
+    """Every path under top, the build's link not followed."""
+    found = set()
+    for folder, dirs, files in os.walk(top):
+        for name in dirs + files:
+            found.add(os.path.relpath(os.path.join(folder, name), top))
+    return found
+
+
 def check_transcripts(docs, root, build, faults):
-    """Each transcript is one shell session (a `cd` holds for the commands
-    after it), from the top of a scratch copy of the clone."""
+    """Each transcript is one shell session, from the top of a scratch copy
+    of the clone, and must end there (a reader pastes the next one into the
+    same shell) having written nothing in the clone but under build/, which
+    git ignores."""
     for doc in docs.values():
         for number, info, text in doc.blocks:
             if info.split()[:1] != ["console"]:
                 continue
             runs = transcript(text)
             script = "".join(f"printf '{MARK}'\n{command}\n" for command, _ in runs)
+            script += f"printf '{MARK}'\npwd -P\n"
             with tempfile.TemporaryDirectory(prefix="docs-check-") as scratch:
                 for part in ("examples", "tests/fixtures"):
                     shutil.copytree(os.path.join(root, part), os.path.join(scratch, part), symlinks=True)
                 os.symlink(os.path.realpath(build), os.path.join(scratch, "build"))
+                before = tree(scratch)
                 r = subprocess.run(["bash", "-c", script], cwd=scratch, capture_output=True, timeout=120)
+                written = sorted(tree(scratch) - before)
+                top = os.path.realpath(scratch)
             outputs = r.stdout.decode(errors="replace").split(MARK)[1:]
-            if len(outputs) != len(runs):
+            if len(outputs) != len(runs) + 1:
                 faults.append(f"{doc.name}:{number}: the transcript stopped early: {r.stderr.decode()}")
                 continue
             for (command, want), got in zip(runs, outputs):
                 if got.rstrip("\n") != want.rstrip("\n"):
                     faults.append(f"{doc.name}:{number}: `{command}` printed\n{got}\nnot\n{want}")
+            if outputs[-1].rstrip("\n") != top:
+                faults.append(f"{doc.name}:{number}: the transcript ends in {outputs[-1].rstrip()}, not at the "
+                              "top of the clone where it began (put its cd in parentheses)")
+            for path in written:
+                faults.append(f"{doc.name}:{number}: the transcript wrote {path} in the clone, outside build/")
 
 
 def transcript(text):
@@ -156,12 +240,18 @@ def transcript(text):
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("what", choices=["check", "block"])
+    parser.add_argument("what", choices=["check", "block", "graders"])
     parser.add_argument("name", nargs="?")
     parser.add_argument("--root", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
     parser.add_argument("--build")
     args = parser.parse_args()
     root = os.path.realpath(args.root)
+    if args.what == "graders":
+        graders, _ = build_graders(root)
+        print(f"CMakeLists.txt: CHECKER_GRADERS: {' '.join(graders)}")
+        for where, names in grader_places(root):
+            print(f"{where}: {' '.join(dict.fromkeys(names))}")
+        return 0
     docs = load(root)
     faults = []
     named = named_blocks(docs, faults)
@@ -173,6 +263,7 @@ def main():
         return 0
     check_links(docs, root, faults)
     check_ci(named, root, faults)
+    check_graders(root, faults)
     if args.build:
         check_transcripts(docs, root, args.build, faults)
     for fault in faults:

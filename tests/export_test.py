@@ -386,7 +386,13 @@ LEGACY_OF_4 = ["out", "out/checker"] + [f"out/{i:02}" for i in range(1, 5)] + [
 
 REFUSAL_ROWS = [
     ("faulty_set_stops", FAULTY, ["--to", "legacy", "--output", "out", "set"], 1,
-     WARN + "export: nothing written: 2 faulty tests (--force exports those that have both files)\n", [], FAULTY_REPORT),
+     WARN + "export: nothing written: 2 faulty tests (--skip-faulty exports the others; --force exports every test "
+     "that has both its files, faulty ones too)\n", [], FAULTY_REPORT),
+    ("faulty_set_with_skip_faulty_writes_the_others", FAULTY,
+     ["--to", "legacy", "--output", "out", "--skip-faulty", "set"], 0,
+     WARN + "export: left out set/zz-bad-input: faulty\nexport: left out set/zz-no-reference: faulty\n", LEGACY_OF_4,
+     FAULTY_REPORT + "".join(f"set/{t} -> {i:02}\n" for i, t in enumerate(SET_TESTS, start=1))
+     + "out: 4 tests as legacy\n"),
     ("faulty_set_with_force_writes_what_has_both_files", FAULTY,
      ["--to", "legacy", "--output", "out", "--force", "set"], 0,
      WARN + "export: left out set/zz-no-reference: quillbridge.ok is missing\n", LEGACY_OF_5,
@@ -414,7 +420,8 @@ REFUSAL_ROWS = [
     ("hustoj_needs_an_xml", {}, ["--to", "hustoj", "--output", "out", "set"], 2,
      "export: an FPS file is XML: name an --output ending in .xml\n", [], ""),
     # Polygon makes its own packages: export reads them and does not write one.
-    ("unknown_format", {}, ["--to", "polygon", "set"], 2, "export: error: argument --to: invalid choice", [], ""),
+    ("unknown_format", {}, ["--to", "polygon", "set"], 2,
+     "export: error: argument --to: 'polygon': polygon packages are read, not written", [], ""),
     ("no_tests", {"empty/": b""}, ["--to", "legacy", "--output", "out", "empty"], 2,
      "export: empty: no test directory (one holding quillbridge.in), package or task folder found in it\n",
      ["empty"], ""),
@@ -493,12 +500,26 @@ class Interrupted(Row):
 
 class Usage(Row):
     def test_rows(self):
-        usage = "usage: export --to FORMAT [--output DIR_OR_ZIP] [--force] [--replace] [OPTION...] TESTS...\n"
+        usage = ("usage: export --to FORMAT [--output DIR_OR_ZIP] [--force | --skip-faulty] [--replace] [OPTION...] "
+                 "TESTS...\n")
+        bad_to = usage + "export: error: argument --to: "
         rows = [
             (["--version"], f"export quillbridge-checker {ARGS.version}\n", 0, ""),
             (["--help"], usage, 0, ""),
             ([], "", 2, usage),
             (["--to", "legacy"], "", 2, usage),
+            (["--force", "--skip-faulty", "--to", "legacy", "set"], "", 2,
+             usage + "export: error: argument --skip-faulty: not allowed with argument --force\n"),
+            (["--to", "domjudge", "set"], "", 2,
+             bad_to + "'domjudge' is a grader: DOMjudge imports the format kattis (--to kattis)\n"),
+            (["--to", "TPS", "set"], "", 2, bad_to + "'TPS' is a grader: TPS imports the format cms (--to cms)\n"),
+            (["--to", "Kattis", "set"], "", 2, bad_to + "'Kattis': formats are named in lower case: --to kattis\n"),
+            (["--to", "polygon", "set"], "", 2,
+             bad_to + "'polygon': polygon packages are read, not written; the formats: legacy, kattis, cms, kilonova, "
+             "hydro, syzoj, hustoj\n"),
+            (["--to", "zip", "set"], "", 2,
+             bad_to + "'zip' is not a format (legacy, kattis, cms, kilonova, hydro, syzoj, hustoj); docs/cards.md "
+             "says which one each grader takes, or how to plug it in by hand\n"),
         ]
         for args, out, status, err in rows:
             with self.subTest(" ".join(args) or "no_arguments"):

@@ -1,6 +1,6 @@
 """The .zip: how one is read, as a tree of folders and files from its
-central directory, streamed member by member and never unpacked; and how
-one is written.
+central directory, streamed member by member and never unpacked (the
+package writer, package.py, writes one).
 
 Before anything is read, an archive is refused when its members would
 unpack to more than a cap on total size, or are more than a cap on count
@@ -12,7 +12,8 @@ import os
 import stat
 import zipfile
 
-from .core import READ_ERRORS, Refused, Source, reason
+from .shared import READ_ERRORS, Refused, reason
+from .sources import Source
 
 MAX_SIZE_MIB = 4096
 MAX_MEMBERS = 50000
@@ -135,32 +136,3 @@ class Member(Source):
 
     def basename(self):
         return self.path.rsplit("/", 1)[-1]
-
-
-class ZipWriter:
-    """A .zip written member by member into the binary file `file`, the
-    same bytes for the same members: fixed times, Unix modes, Deflate."""
-
-    def __init__(self, file):
-        self.file = file
-        self.zip = zipfile.ZipFile(file, "w", zipfile.ZIP_DEFLATED)
-
-    def put(self, name, mode, source=None, data=None):
-        info = zipfile.ZipInfo(name, date_time=(1980, 1, 1, 0, 0, 0))
-        info.compress_type = zipfile.ZIP_DEFLATED
-        info.create_system = 3
-        info.external_attr = (stat.S_IFREG | mode) << 16
-        with self.zip.open(info, "w") as f:
-            if data is not None:
-                f.write(data)
-            else:
-                source.copy_to(f)
-
-    def close(self):
-        # ZipFile leaves a file it was given open: closed here, so that a
-        # failure of the last write, which may show only at the close, is
-        # seen.
-        try:
-            self.zip.close()
-        finally:
-            self.file.close()

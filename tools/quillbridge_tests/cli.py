@@ -6,16 +6,16 @@ import argparse
 import os
 import sys
 
-from . import config, core
+from . import config, shared
 from .archive import MAX_MEMBERS, MAX_SIZE_MIB
-from .core import Refused, note, reason
+from .shared import Refused, note, reason
 from .find import Finder
 
 
 def run(program, here, body):
     """body(here)'s exit status; every error one line on standard error,
     naming the path and the cause, and exit 2 (1 is for faulty tests)."""
-    core.PROG = os.path.basename(sys.argv[0]) or program
+    shared.PROG = os.path.basename(sys.argv[0]) or program
     try:
         return body(here)
     except Refused as e:
@@ -41,7 +41,7 @@ def failed(message):
 
 def parser(usage, doc):
     summary, _, details = doc.split("\n\n", 2)
-    return argparse.ArgumentParser(prog=core.PROG, usage=usage, description=summary + "\n\n" + details,
+    return argparse.ArgumentParser(prog=shared.PROG, usage=usage, description=summary + "\n\n" + details,
                                    formatter_class=argparse.RawDescriptionHelpFormatter)
 
 
@@ -76,7 +76,7 @@ def print_version():
     if not config.CONFIGURED:
         note("this is the source copy, which has no version; the build's copy (build/check-tests) has it")
         return 2
-    core.say(f"{core.PROG} quillbridge-checker {config.VERSION}")
+    shared.say(f"{shared.PROG} quillbridge-checker {config.VERSION}")
     return 0
 
 

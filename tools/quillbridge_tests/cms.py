@@ -4,17 +4,21 @@ comparator check/checker."""
 
 import re
 
-from .core import IN, OUT, TASK, Refused, Test, dump_yaml, load_yaml, note, shown
+from .shared import IN, OUT, TASK, Refused, note, shown
+from .pairing import Test
+from .package import FOLDER
+from .yaml_xml import dump_yaml, load_yaml
 
 NAME = "cms"
 MARKS = "task.yaml, or input/ and output/"
 OUTPUT = TASK
+GRADERS = ("CMS", "TPS")
 # Each test below n_input that has no files is a line of the report.
 MAX_TESTS = 100000
 
 
-def zipped(output):
-    return False
+def packing(output):
+    return FOLDER
 
 
 def check_output(output):

@@ -1,11 +1,12 @@
 """Export a checked test set as a grader's package.
 
-    export --to FORMAT [--output DIR_OR_ZIP] [--force] [--replace] TESTS...
+    export --to FORMAT [--output DIR_OR_ZIP] [--force | --skip-faulty] [--replace] TESTS...
 
 TESTS are what check-tests takes, and are checked the same way first: a
 faulty test stops the export (exit 1) and nothing is written, unless
---force, which exports every test that has both its files (and names
-each one it leaves out). Tests are numbered in the natural order of their
+--skip-faulty, which leaves every faulty test out (naming each) and
+exports the rest, or --force, which exports every test that has both its
+files, faulty ones too, and names each one it leaves out. Tests are numbered in the natural order of their
 paths; the mapping from each source path to its exported name is printed,
 and kept in the package where the format has room for it. Bytes are
 copied exactly; the same tests give the same package.
@@ -47,6 +48,7 @@ error (one line naming the path and the cause: the output cannot be
 written, an archive is refused, ...).
 """
 
+import argparse
 import math
 import os
 import signal
@@ -55,7 +57,8 @@ import tempfile
 import uuid
 
 from . import LAYOUTS, cli, layout
-from .core import Package, Refused, counted, natural, note, reason, say
+from .shared import Refused, counted, natural, note, reason, say
+from .package import Package
 from .selfcheck import self_check
 from .solutions import given
 
@@ -68,6 +71,26 @@ def main(here):
 
 def writers():
     return [name for name in LAYOUTS if getattr(layout(name), "write", None)]
+
+
+def format_name(text):
+    """--to's argument: a format, or a message that points from a grader's
+    name, or a name in another case, to the format to give."""
+    if text in writers():
+        return text
+    wanted = text.lower()
+    if wanted in writers():
+        raise argparse.ArgumentTypeError(f"{text!r}: formats are named in lower case: --to {wanted}")
+    for name in writers():
+        for grader in getattr(layout(name), "GRADERS", ()):
+            if grader.lower() == wanted:
+                raise argparse.ArgumentTypeError(f"{text!r} is a grader: {grader} imports the format {name} "
+                                                 f"(--to {name})")
+    if wanted in LAYOUTS:
+        raise argparse.ArgumentTypeError(f"{text!r}: {wanted} packages are read, not written; the formats: "
+                                         + ", ".join(writers()))
+    raise argparse.ArgumentTypeError(f"{text!r} is not a format ({', '.join(writers())}); docs/cards.md says "
+                                     "which one each grader takes, or how to plug it in by hand")
 
 
 def limit(kind):
@@ -84,13 +107,18 @@ def limit(kind):
 
 
 def body(here):
-    p = cli.parser("%(prog)s --to FORMAT [--output DIR_OR_ZIP] [--force] [--replace] [OPTION...] TESTS...",
+    p = cli.parser("%(prog)s --to FORMAT [--output DIR_OR_ZIP] [--force | --skip-faulty] [--replace] [OPTION...] "
+                   "TESTS...",
                    __doc__)
-    p.add_argument("--to", choices=writers(), metavar="FORMAT", help=", ".join(writers()))
+    p.add_argument("--to", type=format_name, metavar="FORMAT", help=", ".join(writers()))
     p.add_argument("--output", metavar="DIR_OR_ZIP",
                    help="where to write the package (default: " + ", ".join(
                        f"{layout(n).OUTPUT} for {n}" for n in writers()) + ")")
-    p.add_argument("--force", action="store_true", help="export even when a test is faulty")
+    leave = p.add_mutually_exclusive_group()
+    leave.add_argument("--force", action="store_true",
+                       help="export every test that has both its files, faulty ones too")
+    leave.add_argument("--skip-faulty", action="store_true",
+                       help="leave each faulty test out, name it, and export the rest")
     p.add_argument("--replace", action="store_true", help="replace an output that exists")
     p.add_argument("--time-limit", type=limit(float), metavar="SECONDS",
                    help="kattis, cms, kilonova, hydro, hustoj: the time limit per test (default: 1.0)")
@@ -137,12 +165,13 @@ def body(here):
         grading = os.path.join(scratch, "test")
         os.mkdir(grading)
         faulty = self_check(checker, tests, grading)
-        if faulty and not args.force:
-            note(f"nothing written: {counted(faulty, 'faulty test')} (--force exports those that have both files)")
+        if faulty and not (args.force or args.skip_faulty):
+            note(f"nothing written: {counted(len(faulty), 'faulty test')} (--skip-faulty exports the others; "
+                 "--force exports every test that has both its files, faulty ones too)")
             return 1
         kept = []
         for t in tests:
-            why = t.paired()
+            why = "faulty" if args.skip_faulty and t in faulty else t.paired()
             if why:
                 note(f"left out {t.name}: {why}")
             else:
@@ -172,7 +201,7 @@ def packed_solutions(args, fmt):
 def write(args, fmt, tests):
     pkg = None
     try:
-        pkg = Package(args.output, fmt.zipped(args.output))
+        pkg = Package(args.output, fmt.packing(args.output))
         mapping = fmt.write(pkg, tests, args)
         pkg.finish()
     except OSError as e:

@@ -5,7 +5,8 @@ import os
 
 from . import layouts
 from .archive import ZipTree
-from .core import ALL, FileTree, Folder, Refused, note
+from .shared import ALL, Refused, note
+from .trees import FileTree, Folder
 
 
 class Finder:
@@ -49,10 +50,11 @@ class Finder:
             root = Folder(self, ZipTree(path, self.max_size, self.max_members), "")
             if not self.enter(root):
                 return
-            if self.marked(root):
+            unmarked = next((m for m in self.layouts if getattr(m, "UNMARKED_ZIP", False)), None)
+            if self.marked(root) or unmarked is None:
                 self.search(root, entered=True)
-            else:  # none of the layouts' marks: Kilonova's, which needs none
-                self.add(self.layout("kilonova").read(root)[0])
+            else:  # none of the layouts' marks: the one layout that needs none
+                self.add(unmarked.read(root)[0])
         elif os.path.isdir(path):
             self.search(Folder(self, FileTree(), path))
         elif not os.path.lexists(path):
@@ -72,9 +74,6 @@ class Finder:
             return False
         self.visited[key] = path
         return True
-
-    def layout(self, name):
-        return next(m for m in self.layouts if m.NAME == name)
 
     def marked(self, root):
         tree = root.tree

@@ -18,12 +18,16 @@ PATH ending in .xml (read_file), as they take a .zip."""
 import os
 import re
 
-from .core import TASK, BytesSource, Refused, Test, load_xml, reason, shown
-from .legacy import numbered
+from .shared import TASK, Refused, numbered, reason, shown
+from .sources import BytesSource
+from .pairing import Test
+from .package import FILE
+from .yaml_xml import load_xml
 
 NAME = "hustoj"
 MARKS = "an FPS .xml file"
 OUTPUT = TASK + ".xml"
+GRADERS = ("HUSTOJ",)
 SUFFIX = ".xml"
 
 # XML 1.0's Char, less what the parser would fold (a lone CR goes as
@@ -31,8 +35,8 @@ SUFFIX = ".xml"
 NOT_XML = re.compile("[^\t\n\r\u0020-\ud7ff\ue000-\ufffd\U00010000-\U0010ffff]")
 
 
-def zipped(output):
-    return "file"
+def packing(output):
+    return FILE
 
 
 def check_output(output):

@@ -8,12 +8,15 @@ import functools
 import math
 import re
 
-from .core import TASK, Refused, Test, dump_yaml, load_yaml, note, shown
-from .legacy import numbered
+from .shared import TASK, Refused, note, numbered, shown
+from .pairing import Test
+from .package import ZIP
+from .yaml_xml import dump_yaml, load_yaml
 
 NAME = "hydro"
 MARKS = "problem.yaml or testdata/config.yaml beside testdata/"
 OUTPUT = TASK + ".zip"
+GRADERS = ("Hydro",)
 
 # kattis: Hydro's checker mode that reads the exit status (42 accepted, 43
 # wrong) and takes any other status, a judge fault, as System Error
@@ -23,8 +26,8 @@ CHECKER_TYPE = "kattis"
 CHECKER_FILE = "checker-kattis.cpp"
 
 
-def zipped(output):
-    return True
+def packing(output):
+    return ZIP
 
 
 def check_output(output):

@@ -7,16 +7,19 @@ import os
 import re
 import uuid
 
-from .core import TASK, Refused, load_yaml, dump_yaml, pair, shown
-from .legacy import numbered
+from .shared import TASK, Refused, numbered, shown
+from .pairing import pair
+from .package import FOLDER, ZIP
+from .yaml_xml import dump_yaml, load_yaml
 
 NAME = "kattis"
 MARKS = "problem.yaml, domjudge-problem.ini, data/secret/ or data/sample/"
 OUTPUT = TASK
+GRADERS = ("Kattis", "DOMjudge", "problemtools")
 
 
-def zipped(output):
-    return output.lower().endswith(".zip")
+def packing(output):
+    return ZIP if output.lower().endswith(".zip") else FOLDER
 
 
 def check_output(output):

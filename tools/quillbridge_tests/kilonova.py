@@ -5,12 +5,17 @@ import json
 import os
 import re
 
-from .core import ALL, TASK, Refused, pair, shown
-from .legacy import numbered
+from .shared import ALL, TASK, Refused, numbered, shown
+from .pairing import pair
+from .package import ZIP
 
 NAME = "kilonova"
 MARKS = "grader.properties"
 OUTPUT = TASK + ".zip"
+GRADERS = ("Kilonova",)
+# Its importer needs no mark (grader.properties is optional): a .zip in
+# which no layout claims a folder is read as a Kilonova archive.
+UNMARKED_ZIP = True
 
 # What its archive import takes for a test's input and its output
 # (archive.go, testInputSuffixes and testOutputSuffixes).
@@ -26,8 +31,8 @@ INTS = {"score_precision": 2**31, "communication_processes": 2**63}
 FLOAT = re.compile(r"[+-]?(([0-9]+\.?[0-9]*|\.[0-9]+)([eE][+-]?[0-9]+)?|inf|infinity|nan)", re.I)
 
 
-def zipped(output):
-    return True
+def packing(output):
+    return ZIP
 
 
 def check_output(output):

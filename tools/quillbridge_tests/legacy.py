@@ -1,15 +1,17 @@
 """The legacy layout: one folder per test, holding quillbridge.in and
 quillbridge.ok; the legacy checker beside the tests."""
 
-from .core import IN, OK, Test
+from .shared import IN, OK, numbered
+from .pairing import Test
+from .package import FOLDER
 
 NAME = "legacy"
 MARKS = "quillbridge.in or quillbridge.ok"
 OUTPUT = "quillbridge-tests"
 
 
-def zipped(output):
-    return False
+def packing(output):
+    return FOLDER
 
 
 def check_output(output):
@@ -37,9 +39,3 @@ def write(package, tests, options):
         mapping.append((test, n))
     package.put("checker", options.sources.checker, executable=True)
     return mapping
-
-
-def numbered(tests, first):
-    """(test, number as text) in order, zero-padded to one width."""
-    width = max(2, len(str(first + len(tests) - 1)))
-    return [(t, str(first + i).zfill(width)) for i, t in enumerate(tests)]

@@ -6,9 +6,11 @@ source), and its time and memory limits."""
 import os
 import re
 
-from .core import FileSource, Refused, load_xml, load_yaml, natural, note, shown
 from .kattis import SUBMISSIONS
+from .shared import Refused, natural, note, shown
 from .solutions import LANGUAGES, Solution
+from .sources import FileSource
+from .yaml_xml import load_xml, load_yaml
 
 # Polygon's solution tags.
 POLYGON_TAGS = {

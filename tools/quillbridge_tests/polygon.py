@@ -7,7 +7,9 @@ skipped. Read only: Polygon makes its packages itself."""
 
 import re
 
-from .core import ALL, Refused, Test, load_xml, shown
+from .shared import ALL, Refused, shown
+from .pairing import Test
+from .yaml_xml import load_xml
 
 NAME = "polygon"
 MARKS = "problem.xml"

@@ -5,7 +5,7 @@ import json
 import os
 import sys
 
-from .core import Refused, counted, reason, say, shown
+from .shared import Refused, counted, reason, say, shown
 
 COLOURS = {"AC": "32", "WA": "31", "TLE": "33", "MLE": "35", "OLE": "35", "RTE": "31", "RTE/MLE": "31",
            "CE": "36", "JF": "1;35"}

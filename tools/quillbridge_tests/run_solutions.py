@@ -52,7 +52,7 @@ import threading
 from concurrent.futures import ThreadPoolExecutor
 
 from . import cli, packaged, report, report_html, sandbox, solutions
-from .core import Refused, counted, note, say, shown
+from .shared import Refused, counted, note, say, shown
 from .selfcheck import fault
 from .verdicts import Run, judged, met
 

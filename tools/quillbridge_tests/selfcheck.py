@@ -7,7 +7,8 @@ import shutil
 import signal
 import subprocess
 
-from .core import IN, OK, OUT, READ_ERRORS, FileSource, Refused, counted, note, reason, say
+from .shared import IN, OK, OUT, READ_ERRORS, Refused, counted, note, reason, say
+from .sources import FileSource
 
 CORRECT = "10 Corect!!!"
 MAX_LINE = 99
@@ -183,15 +184,16 @@ def fault(checker, test, scratch):
 
 
 def self_check(checker, tests, scratch):
-    """Prints a line per faulty test and the summary; the faulty count."""
-    faulty = 0
+    """Prints a line per faulty test and the summary; the faulty tests, in
+    their order."""
+    faulty = []
     progress = len(tests) >= PROGRESS_FROM
     for done, test in enumerate(tests, start=1):
         why = fault(checker, test, scratch)
         if why:
-            faulty += 1
+            faulty.append(test)
             say(f"{test.name}: {why}")
         if progress and (done % 100 == 0 or done == len(tests)):
             note(f"{done}/{len(tests)} checked")
-    say(f"{counted(len(tests), 'test')} checked, {len(tests) - faulty} pass, {faulty} faulty")
+    say(f"{counted(len(tests), 'test')} checked, {len(tests) - len(faulty)} pass, {len(faulty)} faulty")
     return faulty

@@ -8,7 +8,7 @@ import shutil
 import subprocess
 from concurrent.futures import ThreadPoolExecutor
 
-from .core import Refused, reason
+from .shared import Refused, reason
 from .verdicts import parse_expected
 
 LANGUAGES = {".c": "c", ".cpp": "c++", ".cc": "c++", ".py": "python"}

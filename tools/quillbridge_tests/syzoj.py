@@ -5,12 +5,15 @@ the special judge, which judge-v3 compiles from its source by its
 language. The limits are no part of it: SYZOJ keeps them in the problem's
 own settings."""
 
-from .core import ALL, TASK, Refused, Test, dump_yaml, load_yaml, note, shown
-from .legacy import numbered
+from .shared import ALL, TASK, Refused, note, numbered, shown
+from .pairing import Test
+from .package import ZIP
+from .yaml_xml import dump_yaml, load_yaml
 
 NAME = "syzoj"
 MARKS = "data.yml"
 OUTPUT = TASK + ".zip"
+GRADERS = ("SYZOJ",)
 
 # The name judge-v3 also finds without data.yml (spj_LANGUAGE.EXT), and the
 # language it compiles at -std=c++17 (src/languages/cpp17.ts).
@@ -19,8 +22,8 @@ SPJ_FILE = "spj_cpp17.cpp"
 SCORINGS = ("sum", "mul", "min")
 
 
-def zipped(output):
-    return True
+def packing(output):
+    return ZIP
 
 
 def check_output(output):

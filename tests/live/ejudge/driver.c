@@ -1,9 +1,10 @@
 /* Runs ejudge's own checker invocation, invoke_checker() from
- * lib/run_common.c, on the quillbridge rows, and prints the status it
+ * lib/run_common.c, on the cases of tests/live/cases.sh (and one row of
+ * ejudge's own), and prints the status it
  * returned and the checker's log (where ejudge appends the checker's
  * standard output and error, which the judges see in the run's report).
  *
- *   ejudge-driver CHECK_CMD
+ *   ejudge-driver CHECK_CMD CASES
  *
  * invoke_checker() and the helpers it calls (setup_environment,
  * setup_ejudge_environment, append_msg_to_log, get_process_stats_str,
@@ -17,30 +18,11 @@
 
 #include <sys/stat.h>
 
-struct row {
-  const char *name;
-  const char *input;  /* NULL: no test file */
-  const char *answer; /* NULL: no answer file */
-  const char *output; /* NULL: the program wrote no output file */
-};
+#include "../cases.h"
 
-static const char in_text[] = "5 3\nquill ink bridge river stone\n1 3\n2 5\n4 4\n";
-static const char ans_text[] = "quill ink bridge\nink bridge river stone\nriver\n";
-
-static const struct row rows[] = {
-  {"accepted", in_text, ans_text, ans_text},
-  {"wrong line", in_text, ans_text, "quill ink bridge\nink  bridge river stone\nriver\n"},
-  {"short output", in_text, ans_text, "quill ink bridge\nink bridge river stone\n"},
-  {"over-long line", in_text, ans_text,
-   "quill ink bridge\n"
-   "inkinkinkinkinkinkinkinkinkinkinkinkinkinkinkinkinkinkinkinkinkinkinkinkinkinkinkinkinkinkinkinkinkink\n"
-   "river\n"},
-  {"CR LF output", in_text, ans_text, "quill ink bridge\r\nink bridge river stone\r\nriver\r\n"},
-  {"missing output", in_text, ans_text, NULL},
-  {"broken input", "five three\n", ans_text, ans_text},
-  {"missing reference", in_text, NULL, ans_text},
-  {"count 0, no reference", "5 0\n", NULL, ""},
-};
+/* ejudge's own row: with use_corr it passes an answer file to every test,
+ * so a missing one fails the check even when no line is compared. */
+static const struct live_case count_0 = {(char *) "count 0, no reference", (char *) "5 0\n", NULL, (char *) ""};
 
 static const char *status_name(int s)
 {
@@ -79,9 +61,11 @@ int main(int argc, char **argv)
   struct super_run_in_global_packet global;
   struct super_run_in_problem_packet problem;
   struct super_run_in_packet srp;
-  size_t i;
+  size_t i, count;
+  const struct live_case *rows;
 
-  if (argc != 2) { fprintf(stderr, "usage: ejudge-driver CHECK_CMD\n"); return 2; }
+  if (argc != 3) { fprintf(stderr, "usage: ejudge-driver CHECK_CMD CASES\n"); return 2; }
+  rows = live_cases(argv[2], &count);
   if (!mkdtemp(top)) return 2;
   snprintf(tests, sizeof(tests), "%s/tests", top);
   snprintf(check_dir, sizeof(check_dir), "%s/check", top);
@@ -98,7 +82,8 @@ int main(int argc, char **argv)
   srp.problem = &problem;
 
   printf("| row | status | checker's log |\n|---|---|---|\n");
-  for (i = 0; i < sizeof(rows) / sizeof(rows[0]); ++i) {
+  for (i = 0; i <= count; ++i) {
+    const struct live_case *row = i < count ? &rows[i] : &count_0;
     struct run_test_info info;
     int status;
     memset(&info, 0, sizeof(info));
@@ -108,10 +93,10 @@ int main(int argc, char **argv)
     snprintf(log_path, sizeof(log_path), "%s/checker.log", top);
     snprintf(score_path, sizeof(score_path), "%s/score", top);
     unlink(test_src); unlink(corr_src); unlink(output); unlink(log_path);
-    if (rows[i].input) write_file(test_src, rows[i].input);
-    if (rows[i].answer) write_file(corr_src, rows[i].answer);
-    if (rows[i].output) {
-      write_file(output, rows[i].output);
+    if (row->input) write_file(test_src, row->input);
+    if (row->answer) write_file(corr_src, row->answer);
+    if (row->output) {
+      write_file(output, row->output);
       chmod(output, 0600); /* what run_one_test() does after the run */
     }
     status = invoke_checker(&srp, (int) i + 1, &info, (const unsigned char *) argv[1],
@@ -120,7 +105,7 @@ int main(int argc, char **argv)
                             (unsigned char *) check_dir, (unsigned char *) score_path,
                             (unsigned char *) log_path, (unsigned char *) check_dir,
                             NULL, 0, NULL, 0, NULL, 0, 0);
-    printf("| %s | %s | ", rows[i].name, status_name(status));
+    printf("| %s | %s | ", row->name, status_name(status));
     print_log(log_path);
     printf(" |\n");
     fflush(stdout);

@@ -22,31 +22,9 @@
 
 #include <string>
 
+#include "../cases.h"
+
 namespace {
-
-struct Row {
-	const char *name;
-	const char *input;   // NULL: no input file
-	const char *answer;  // NULL: no answer file
-	const char *output;  // what the program wrote on standard output
-};
-
-const char kIn[] = "5 3\nquill ink bridge river stone\n1 3\n2 5\n4 4\n";
-const char kAns[] = "quill ink bridge\nink bridge river stone\nriver\n";
-
-const Row kRows[] = {
-    {"accepted", kIn, kAns, kAns},
-    {"wrong line", kIn, kAns, "quill ink bridge\nink  bridge river stone\nriver\n"},
-    {"short output", kIn, kAns, "quill ink bridge\nink bridge river stone\n"},
-    {"over-long line", kIn, kAns,
-     "quill ink bridge\n"
-     "inkinkinkinkinkinkinkinkinkinkinkinkinkinkinkinkinkinkinkinkinkinkinkinkinkinkinkinkinkinkinkinkinkink\n"
-     "river\n"},
-    {"CR LF output", kIn, kAns, "quill ink bridge\r\nink bridge river stone\r\nriver\r\n"},
-    {"missing output", kIn, kAns, ""},
-    {"broken input", "five three\n", kAns, kAns},
-    {"missing reference", kIn, NULL, kAns},
-};
 
 const char *flagName(int flag) {
 	switch (flag) {
@@ -79,10 +57,12 @@ std::string oneLine(const char *path) {
 }  // namespace
 
 int main(int argc, char **argv) {
-	if (argc != 2) {
-		fprintf(stderr, "usage: hustoj-driver SPJ\n");
+	if (argc != 3) {
+		fprintf(stderr, "usage: hustoj-driver SPJ CASES\n");
 		return 2;
 	}
+	size_t count;
+	const live_case *cases = live_cases(argv[2], &count);
 	char home[] = "/tmp/hustoj-home-XXXXXX";
 	if (!mkdtemp(home)) return 2;
 	chmod(home, 0755);  // the special judge runs as the judge user (1536)
@@ -99,12 +79,12 @@ int main(int argc, char **argv) {
 
 	printf("| row | HUSTOJ's flag | diff.out |\n|---|---|---|\n");
 	int n = 0;
-	for (const Row &row : kRows) {
+	for (const live_case *row = cases; row != cases + count; ++row) {
 		const std::string name = std::to_string(++n);
 		unlink((data + "/" + name + ".in").c_str());
 		unlink((data + "/" + name + ".out").c_str());
-		if (row.input) writeFile(data + "/" + name + ".in", row.input);
-		if (row.answer) writeFile(data + "/" + name + ".out", row.answer);
+		if (row->input) writeFile(data + "/" + name + ".in", row->input);
+		if (row->answer) writeFile(data + "/" + name + ".out", row->answer);
 
 		char infile[BUFFER_SIZE], outfile[BUFFER_SIZE], userfile[BUFFER_SIZE];
 		std::string file = name + ".in";
@@ -112,7 +92,7 @@ int main(int argc, char **argv) {
 		              userfile, 0, 0);
 		unlink(DIFF_FILE);
 		execute_cmd("touch %s", DIFF_FILE);
-		writeFile(userfile, row.output);  // the program's run, stubbed
+		writeFile(userfile, row->output ? row->output : "");  // the program's run, stubbed: HUSTOJ made user.out
 
 		int ACflg = OJ_AC, PEflg = OJ_AC, usedtime = 0, topmemory = 0;
 		double spj_mark = 0;
@@ -122,7 +102,7 @@ int main(int argc, char **argv) {
 			judge_solution(ACflg, usedtime, 1.0, 1, p_id, infile, outfile, userfile, PEflg, 0, work_dir,
 			               topmemory, 256, 1, 1, &spj_mark);
 		}
-		printf("| %s | %s | %s |\n", row.name, flagName(ACflg), oneLine(DIFF_FILE).c_str());
+		printf("| %s | %s | %s |\n", row->name, flagName(ACflg), oneLine(DIFF_FILE).c_str());
 		fflush(stdout);
 	}
 	execute_cmd("rm -rf %s", home);

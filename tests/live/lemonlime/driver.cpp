@@ -21,31 +21,9 @@
 
 #include <cstdio>
 
+#include "../cases.h"
+
 namespace {
-
-struct Row {
-	const char *name;
-	const char *input;   // nullptr: no input file
-	const char *answer;  // nullptr: no answer file
-	const char *output;  // nullptr: the program writes nothing
-};
-
-const char kIn[] = "5 3\nquill ink bridge river stone\n1 3\n2 5\n4 4\n";
-const char kAns[] = "quill ink bridge\nink bridge river stone\nriver\n";
-
-const Row kRows[] = {
-    {"accepted", kIn, kAns, kAns},
-    {"wrong line", kIn, kAns, "quill ink bridge\nink  bridge river stone\nriver\n"},
-    {"short output", kIn, kAns, "quill ink bridge\nink bridge river stone\n"},
-    {"over-long line", kIn, kAns,
-     "quill ink bridge\n"
-     "inkinkinkinkinkinkinkinkinkinkinkinkinkinkinkinkinkinkinkinkinkinkinkinkinkinkinkinkinkinkinkinkinkink\n"
-     "river\n"},
-    {"CR LF output", kIn, kAns, "quill ink bridge\r\nink bridge river stone\r\nriver\r\n"},
-    {"missing output", kIn, kAns, nullptr},
-    {"broken input", "five three\n", kAns, kAns},
-    {"missing reference", kIn, nullptr, kAns},
-};
 
 const char *stateName(ResultState s) {
 	switch (s) {
@@ -71,10 +49,12 @@ bool writeFile(const QString &path, const char *text) {
 
 int main(int argc, char **argv) {
 	QCoreApplication app(argc, argv);
-	if (argc != 3 || (qstrcmp(argv[1], "lemon") != 0 && qstrcmp(argv[1], "testlib") != 0)) {
-		std::fprintf(stderr, "usage: lemonlime-driver lemon|testlib SPECIAL_JUDGE\n");
+	if (argc != 4 || (qstrcmp(argv[1], "lemon") != 0 && qstrcmp(argv[1], "testlib") != 0)) {
+		std::fprintf(stderr, "usage: lemonlime-driver lemon|testlib SPECIAL_JUDGE CASES\n");
 		return 2;
 	}
+	size_t count;
+	const live_case *cases = live_cases(argv[3], &count);
 	const bool lemon = qstrcmp(argv[1], "lemon") == 0;
 	const QString spj = QFileInfo(QString::fromLocal8Bit(argv[2])).absoluteFilePath();
 
@@ -97,20 +77,20 @@ int main(int argc, char **argv) {
 
 	std::printf("| row | result | score | message |\n|---|---|---|---|\n");
 	int n = 0;
-	for (const Row &row : kRows) {
+	for (const live_case *row = cases; row != cases + count; ++row) {
 		const QString name = QString::number(++n);
 		QFile::remove("data/" + name + ".in");
 		QFile::remove("data/" + name + ".ans");
-		if (row.input && !writeFile("data/" + name + ".in", row.input)) return 2;
-		if (row.answer && !writeFile("data/" + name + ".ans", row.answer)) return 2;
+		if (row->input && !writeFile("data/" + name + ".in", row->input)) return 2;
+		if (row->answer && !writeFile("data/" + name + ".ans", row->answer)) return 2;
 
 		// The contestant's program: writes the row's output (or nothing)
 		// as quillbridge.out in its working directory.
 		const QString program = temporary.path() + "/program" + name + ".sh";
 		const QString prepared = temporary.path() + "/prepared" + name;
 		QString script = "#!/bin/sh\n";
-		if (row.output) {
-			if (!writeFile(prepared, row.output)) return 2;
+		if (row->output) {
+			if (!writeFile(prepared, row->output)) return 2;
 			script += "cat '" + prepared + "' > quillbridge.out\n";
 		}
 		if (!writeFile(program, script.toLocal8Bit().constData())) return 2;
@@ -137,7 +117,7 @@ int main(int argc, char **argv) {
 
 		QString message = thread.getMessage().trimmed();
 		message.replace('\n', " / ");
-		std::printf("| %s | %s | %d | %s |\n", row.name, stateName(thread.getResult()), thread.getScore(),
+		std::printf("| %s | %s | %d | %s |\n", row->name, stateName(thread.getResult()), thread.getScore(),
 		            message.toLocal8Bit().constData());
 	}
 	return 0;

@@ -5,5 +5,5 @@ set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-"$here/../domjudge/cases.sh" "$scratch/cases"
+"$here/../cases.sh" "$scratch/cases"
 python3 "$here/driver.py" "$1" "${2:-build/single/checker-kattis.cpp}" "$scratch/cases" "$scratch"
