@@ -6,7 +6,7 @@
 // it at the CPU and wall-clock limits and at the output limit, and when the
 // solution has ended kills every process left: as the pid namespace's
 // first process, all of them at once; without a namespace, the solution's
-// group, its user's processes and the orphans it adopted. Then it copies
+// group and the orphans it adopted as their subreaper. Then it copies
 // the output out to a descriptor its parent gave it and writes one line of
 // figures to another. Measured from the parent instead, a Python runner
 // would add its own 8-12 MiB to the peak memory, and bubblewrap's figures
@@ -237,31 +237,22 @@ std::vector<pid_t> adopted() {
   return found;
 }
 
-// Kills every process the solution left, and reaps them.
+// Kills every process the solution left, and reaps them. Without a pid
+// namespace this process is their subreaper: every orphan of the solution
+// becomes its child, so that with no child left none of them is alive.
 void kill_all(const Options& o, pid_t group) {
   for (;;) {
     kill(-group, SIGKILL);
-    if (o.pidns) {
-      kill(-1, SIGKILL);  // all but this one, in the namespace
-    } else {
-      if (o.uid >= 0) {
-        // Its user's processes, wherever they went: kill(-1) as that user.
-        pid_t k = fork();
-        if (k == 0) {
-          // Once: its zombies, which this loop reaps, would answer for ever.
-          if (setgid(static_cast<gid_t>(o.gid)) == 0 && setuid(static_cast<uid_t>(o.uid)) == 0) kill(-1, SIGKILL);
-          _exit(0);
-        }
-        if (k > 0) waitpid(k, nullptr, 0);
-      }
-      for (pid_t p : adopted()) kill(p, SIGKILL);
-    }
-    pid_t p = waitpid(-1, nullptr, 0);
-    if (p < 0 && errno == ECHILD) {
-      if (o.pidns || adopted().empty()) return;
-    } else if (p < 0 && errno != EINTR) {
-      return;
-    }
+    if (o.pidns) kill(-1, SIGKILL);  // all but this one, in the namespace
+    pid_t p = waitpid(-1, nullptr, WNOHANG);
+    if (p > 0) continue;
+    if (p < 0 && errno == ECHILD) return;
+    if (p < 0 && errno != EINTR) return;
+    // Alive, and out of the solution's group: found by their parent, this.
+    if (!o.pidns)
+      for (pid_t child : adopted()) kill(child, SIGKILL);
+    p = waitpid(-1, nullptr, 0);
+    if (p < 0 && errno == ECHILD) return;
   }
 }
 

@@ -25,8 +25,9 @@ import sys
 import tempfile
 
 from . import cli, config
-from .core import IN, OK, OUT, FileSource, Refused, reason
 from .selfcheck import verdict_in
+from .shared import IN, OK, OUT, Refused, reason
+from .sources import FileSource
 
 MODES = ("bwrap", "none")
 # Each parallel slot's user, when the runner is root: users that own no
@@ -175,8 +176,8 @@ def run(command, test, io, limits, mode, slot, binds=(), checker=None, launcher=
     """Runs `command` (argv, paths absolute) on `test` and grades it; an Outcome."""
     if io not in ("file", "stdio"):
         raise SandboxError(f"io {io!r}: file or stdio")
-    launcher = launcher or default_launcher()
-    checker = checker or cli.default_checker(here())
+    launcher = os.path.abspath(launcher or default_launcher())
+    checker = os.path.abspath(checker or cli.default_checker(here()))
     root = os.geteuid() == 0
     work = tempfile.mkdtemp(prefix="quillbridge-run-")
     try:
@@ -235,34 +236,35 @@ def run(command, test, io, limits, mode, slot, binds=(), checker=None, launcher=
             proc.kill()
             proc.wait()
             raise
-        outcome = outcome_of(report, err, mode, root)
+        outcome = outcome_of(report, err, mode, root, limits)
         if outcome.output != "regular":
             os.remove(out_path)
         if outcome.status == 0 and outcome.limit is None:
             grade(checker, test, work, outcome)
         return outcome
     finally:
-        shutil.rmtree(work, onerror=forced)
+        remove_tree(work)
 
 
-def forced(function, path, _):
-    """rmtree's second try, on a folder the solution closed to its owner."""
+def remove_tree(path):
+    """rmtree, with a second try over the folders that the solution closed
+    to their owner."""
     try:
-        os.chmod(os.path.dirname(path), 0o700)
-        os.chmod(path, 0o700)
+        shutil.rmtree(path)
     except OSError:
-        pass
-    if os.path.isdir(path) and not os.path.islink(path):
+        for here, folders, _ in os.walk(path):  # top-down: each opened before it is entered
+            for folder in folders:
+                try:
+                    os.chmod(os.path.join(here, folder), 0o700)
+                except OSError:
+                    pass
         shutil.rmtree(path, ignore_errors=True)
-    else:
-        try:
-            os.remove(path)
-        except OSError:
-            pass
 
 
-def outcome_of(report, err, mode, root):
-    """The launcher's line of figures as an Outcome."""
+def outcome_of(report, err, mode, root, limits):
+    """The launcher's line of figures as an Outcome; a limit it passed
+    without being stopped (it ended between the limit and the stop) is
+    named too."""
     line = report.strip()
     fields, _, note = line.partition(" note=")
     got = dict(part.split("=", 1) for part in fields.split() if "=" in part)
@@ -276,9 +278,13 @@ def outcome_of(report, err, mode, root):
             messages.append("its process limit counts every process of this user, and its orphans may outlive it "
                             "where they leave its process group")
     status, signal = int(got["status"]), int(got["signal"])
-    return Outcome(cpu=float(got["cpu"]), wall=float(got["wall"]), memory=int(got["maxrss"]),
-                   status=status if status >= 0 else None, signal=signal or None,
-                   limit=None if got["limit"] == "none" else got["limit"], memory_exact=False,
+    cpu, wall, memory = float(got["cpu"]), float(got["wall"]), int(got["maxrss"])
+    limit = None if got["limit"] == "none" else got["limit"]
+    if limit is None:
+        limit = "cpu" if cpu > limits.cpu else "wall" if wall > limits.wall else \
+            "memory" if memory > limits.memory else None
+    return Outcome(cpu=cpu, wall=wall, memory=memory, status=status if status >= 0 else None, signal=signal or None,
+                   limit=limit, memory_exact=False,
                    isolated=mode != "none", message="; ".join(messages), output=got["output"],
                    printed=int(got["stdout"]))
 
@@ -289,8 +295,7 @@ def grade(checker, test, work, outcome):
     for name in os.listdir(work):
         if name != OUT:
             path = os.path.join(work, name)
-            shutil.rmtree(path, onerror=forced) if os.path.isdir(path) and not os.path.islink(path) \
-                else os.remove(path)
+            remove_tree(path) if os.path.isdir(path) and not os.path.islink(path) else os.remove(path)
     try:
         fresh(os.path.join(work, IN), test.inp)
         fresh(os.path.join(work, OK), test.ref)
