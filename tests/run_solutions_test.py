@@ -23,6 +23,8 @@ import sys
 import tempfile
 import unittest
 
+from export_test import lay_out
+
 ARGS = None
 # The C locale: the compilers' messages in ASCII, the same everywhere.
 ENV = {"LC_ALL": "C", "LANG": "C", "NO_COLOR": ""}
@@ -47,14 +49,6 @@ def measured(text):
     # Which test was slowest, or largest, is the machine's to say.
     text = re.sub(r"\b(slowest #s|largest #MiB) on [^;\n]+", r"\1 on x", text)
     return "\n".join(re.sub(r" {2,}", " | ", line) for line in text.split("\n"))
-
-
-def lay_out(root, files):
-    for name, data in files.items():
-        path = os.path.join(root, name)
-        os.makedirs(os.path.dirname(path), exist_ok=True)
-        with open(path, "wb") as f:
-            f.write(data)
 
 
 class Rows(unittest.TestCase):
@@ -227,6 +221,17 @@ def rows(crash):
          "sol/half.c: got 2 TLE; expected TLE: ok; slowest 0.00s on set/t1; largest 1.0MiB on set/t1\n"
          "time limit: 0.1 s (twice the slowest run of the solutions expected AC); export it with --time-limit 0.1\n",
          0, ""),
+        # Half a second against 0.4: within 1.5 times it, so run again;
+        # the fast one is not.
+        ("confirm", ["set", "-t", "0.4", "--confirm", "-s", "sol/ac.c", "-s", "sol/half.c=TLE"],
+         "tests in set/\n"
+         "solutions in sol/\n"
+         "test  ac.c  half.c\n"
+         "t1  AC 0.00s 1.0MiB  TLE 0.00s 1.0MiB\n"
+         "t2  AC 0.00s 1.0MiB  TLE 0.00s 1.0MiB\n"
+         "sol/ac.c: got 2 AC; expected AC: ok; slowest 0.00s on x; largest 1.0MiB on x\n"
+         "sol/half.c: got 2 TLE; expected TLE: ok; slowest 0.00s on x; largest 1.0MiB on x\n",
+         0, "run-solutions: --confirm: 2 runs within 1.5 times the limit run again, alone\n"),
         ("a_command", ["set/t2", "--cmd", "pyac=python3 sol/ac.py", "--cmd", "pywa=python3 sol/wa.py",
                        "-s", "pywa=WA"],
          "tests in set/\n"
@@ -454,10 +459,8 @@ class Export(Rows):
 def main():
     global ARGS
     parser = argparse.ArgumentParser()
-    parser.add_argument("--bin", required=True)
-    parser.add_argument("--fixtures", required=True)
-    parser.add_argument("--examples", required=True)
-    parser.add_argument("--version", required=True)
+    for name in ("--bin", "--fixtures", "--examples", "--version"):
+        parser.add_argument(name, required=True)
     ARGS, rest = parser.parse_known_args()
     unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
 

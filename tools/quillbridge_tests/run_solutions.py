@@ -162,7 +162,8 @@ def body(here):
         if auto:
             time_limit = auto_limit(chosen, tests, outcomes)
         if args.confirm:
-            confirm(chosen, tests, outcomes, args, time_limit, memory_limit)
+            again = confirm(chosen, tests, outcomes, args, time_limit, memory_limit)
+            note(f"--confirm: {counted(again, 'run')} within {MARGIN} times the limit run again, alone")
     runs = judge_all(chosen, tests, faulty, outcomes, time_limit, auto)
     show(args, tests, chosen, runs, faulty, {"time": time_limit, "memory": memory_limit})
     if auto:
@@ -252,14 +253,18 @@ def auto_limit(chosen, tests, outcomes):
 
 
 def confirm(chosen, tests, outcomes, args, time_limit, memory_mib):
-    """Runs near the limit again, alone: parallel runs slow each other."""
+    """Runs near the limit again, alone (parallel runs slow each other);
+    how many."""
     cpu = args.max_time if args.time_limit == "auto" else time_limit
+    again = 0
     for s in chosen:
         for t in tests:
             o = outcomes.get((s.name, t.name))
             if o and time_limit / MARGIN <= o.cpu <= time_limit * MARGIN:
                 outcomes[s.name, t.name] = sandbox.run(s.command, t, s.io, limits(cpu, memory_mib, args),
                                                        args.sandbox, 0, s.binds)
+                again += 1
+    return again
 
 
 def judge_all(chosen, tests, faulty, outcomes, time_limit, auto):
