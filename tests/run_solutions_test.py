@@ -232,6 +232,19 @@ def rows(crash):
          "sol/ac.c: got 2 AC; expected AC: ok; slowest 0.00s on x; largest 1.0MiB on x\n"
          "sol/half.c: got 2 TLE; expected TLE: ok; slowest 0.00s on x; largest 1.0MiB on x\n",
          0, "run-solutions: --confirm: 2 runs within 1.5 times the limit run again, alone\n"),
+        # A sleeper uses no CPU time: the wall clock's bound, twice the
+        # limit and a second, judges it after the runs too.
+        ("time_limit_auto_and_a_sleeper", ["set", "-t", "auto", "--max-time", "2", "-s", "sol/ac.c",
+                                           "-s", "sol/nap.c=TLE"],
+         "tests in set/\n"
+         "solutions in sol/\n"
+         "test  ac.c  nap.c\n"
+         "t1  AC 0.00s 1.0MiB  TLE 0.00s 1.0MiB\n"
+         "t2  AC 0.00s 1.0MiB  TLE 0.00s 1.0MiB\n"
+         "sol/ac.c: got 2 AC; expected AC: ok; slowest 0.00s on x; largest 1.0MiB on x\n"
+         "sol/nap.c: got 2 TLE; expected TLE: ok; slowest 0.00s on x; largest 1.0MiB on x\n"
+         "time limit: 0.1 s (twice the slowest run of the solutions expected AC); export it with --time-limit 0.1\n",
+         0, ""),
         ("a_command", ["set/t2", "--cmd", "pyac=python3 sol/ac.py", "--cmd", "pywa=python3 sol/wa.py",
                        "-s", "pywa=WA"],
          "tests in set/\n"
@@ -252,7 +265,9 @@ def rows(crash):
          "p/submissions/time_limit_exceeded/half.c: got 1 TLE; expected TLE: ok; slowest 0.00s on x; "
          "largest 1.0MiB on x\n",
          0, "", "kattis_limits"),
-        ("polygon_tags", ["g", "--io", "stdio"],
+        # Polygon's solutions read standard input where its judging names
+        # no input-file.
+        ("polygon_tags", ["g"],
          "tests in g/tests/\n"
          "solutions in g/solutions/\n"
          "test  main.py  wa.py  tl.c\n"

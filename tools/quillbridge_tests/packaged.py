@@ -36,11 +36,13 @@ class Found:
 
     def __init__(self):
         self.solutions, self.time_limits, self.memory_limits = [], {}, {}
-        # A Kattis package's submissions (real paths), which read standard input.
-        self.submissions = set()
+        # The solutions (real paths) their package runs on standard input:
+        # a Kattis package's submissions, a Polygon package's whose
+        # judging names no input-file.
+        self.stdio = set()
 
-    def submission(self, path):
-        return os.path.realpath(path) in self.submissions
+    def reads_stdin(self, path):
+        return os.path.realpath(path) in self.stdio
 
     def limit(self, kind):
         found = self.time_limits if kind == "time" else self.memory_limits
@@ -118,17 +120,18 @@ def kattis(folder, found):
         for name in sorted(os.listdir(sub), key=natural):
             path = os.path.join(sub, name)
             if os.path.isfile(path):
-                add_source(found, path, list(SUBMISSIONS[verdict]))
-                found.submissions.add(os.path.realpath(path))
+                add_source(found, path, list(SUBMISSIONS[verdict]), stdio=True)
             elif os.path.isdir(path):
                 note(f"warning: {path}: a submission of many files, which this does not build; left out")
 
 
-def add_source(found, path, expected):
+def add_source(found, path, expected, stdio):
     if os.path.splitext(path)[1].lower() not in LANGUAGES:
         note(f"warning: {path}: not a .c, .cpp, .cc or .py source; left out (--cmd runs it)")
         return
     found.solutions.append(Solution(path, domjudge_expected(path) or expected, path=path))
+    if stdio:
+        found.stdio.add(os.path.realpath(path))
 
 
 def domjudge_expected(path):
@@ -153,6 +156,8 @@ def polygon(folder, found):
     if data is None:
         return  # the tests' own reader names it
     root = load_xml(data, where)
+    judging = root.find("./judging")
+    stdio = judging is None or not (judging.get("input-file") or "").strip()
     for testset in root.findall("./judging/testset"):
         name = f"{where} (test set {shown(testset.get('name', '?'))})"
         ms = testset.findtext("time-limit")
@@ -172,7 +177,7 @@ def polygon(folder, found):
         elif not os.path.isfile(path):
             note(f"warning: {path}: problem.xml lists it, the package lacks it; left out")
         else:
-            add_source(found, path, POLYGON_TAGS[tag])
+            add_source(found, path, POLYGON_TAGS[tag], stdio)
 
 
 def cms(folder, found):

@@ -24,8 +24,8 @@ compile error being CE, with the compiler's first lines.
 Each run is alone in a new directory holding the test's quillbridge.in,
 in a bubblewrap sandbox (--sandbox bwrap, the default): it reads
 quillbridge.in and writes quillbridge.out (--io file, the default), or,
-a Kattis package's submissions, reads standard input and writes standard
-output (--io stdio). Then the checker grades the output against the
+as a Kattis package's submissions and a Polygon package's solutions run,
+reads standard input and writes standard output (--io stdio). Then the checker grades the output against the
 reference, in a directory the solution never saw. --sandbox none runs with
 the limits alone, and says so.
 
@@ -111,7 +111,7 @@ def arguments(here):
                    help=f"run again, alone, every run within {MARGIN} times the time limit")
     p.add_argument("--io", choices=["file", "stdio"],
                    help="file: quillbridge.in and quillbridge.out; stdio: standard input and output "
-                        "(default: stdio for a Kattis package's submissions, file for the rest)")
+                        "(default: stdio for a package's solutions that its grader runs so, file for the rest)")
     p.add_argument("--sandbox", choices=["bwrap", "none"], default="bwrap",
                    help="bwrap (default), or none: no isolation, the limits alone")
     p.add_argument("--cc", default=solutions.DEFAULT_CC, metavar="COMMAND",
@@ -196,7 +196,7 @@ def chosen_solutions(args, found):
         if s.name in names:
             raise Refused(f"{s.name}: given twice")
         names.add(s.name)
-        s.io = args.io or ("stdio" if s.path and found.submission(s.path) else "file")
+        s.io = args.io or ("stdio" if s.path and found.reads_stdin(s.path) else "file")
     return chosen
 
 
@@ -285,8 +285,11 @@ def judge_all(chosen, tests, faulty, outcomes, time_limit, auto):
         mine = [runs[s.name, t.name] for t in tests]
         s.met, s.why = met(mine, s.expected)
         if s.met and auto and "TLE" in s.expected and "AC" not in s.expected:
-            slow = max(mine, key=lambda r: r.cpu)
-            if slow.cpu <= MARGIN * time_limit:
+            # Past 1.5 times the limit in CPU time, or in wall-clock time
+            # past where a run at that limit would be killed.
+            far = MARGIN * time_limit
+            if not any(r.verdict == "TLE" and (r.cpu > far or r.wall > 2 * far + 1) for r in mine):
+                slow = max(mine, key=lambda r: r.cpu)
                 s.met, s.why = False, (f"its slowest run, {slow.cpu:.2f} s on {slow.test}, is within "
                                        f"{MARGIN} times the limit {time_limit:g} s")
     return runs

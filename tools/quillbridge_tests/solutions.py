@@ -65,7 +65,7 @@ def command_given(text):
     name, sep, command = text.partition("=")
     if not sep or not name or not command.strip():
         raise Refused(f"--cmd {text}: not NAME=COMMAND")
-    argv = shlex.split(command)
+    argv = split(command, f"--cmd {name}")
     program = argv[0] if "/" in argv[0] else shutil.which(argv[0])
     if not program or not os.path.isfile(program):
         raise Refused(f"--cmd {text}: no program {argv[0]}")
@@ -80,6 +80,17 @@ def command_given(text):
     s = Solution(name, ["AC"], command=argv)
     s.binds = tuple(binds)
     return s
+
+
+def split(command, where):
+    """A command's words, as a shell splits them."""
+    try:
+        words = shlex.split(command)
+    except ValueError as e:
+        raise Refused(f"{where}: {command}: {e}")
+    if not words:
+        raise Refused(f"{where}: an empty command")
+    return words
 
 
 # Where the sandbox shows the system's programs and libraries anyway.
@@ -118,7 +129,7 @@ def build(solution, folder, options):
     # As given, so that the compiler's messages name it so.
     src = solution.path if not solution.path.startswith("-") else "./" + solution.path
     if solution.language == "python":
-        python = shlex.split(options.python)
+        python = split(options.python, "--python")
         program = python[0] if "/" in python[0] else shutil.which(python[0])
         if not program:
             raise Refused(f"--python {options.python}: no such program")
@@ -130,7 +141,7 @@ def build(solution, folder, options):
         return
     out = os.path.join(folder, "solution")
     pattern = options.cc if solution.language == "c" else options.cxx
-    argv = [w.replace("{src}", src).replace("{out}", out) for w in shlex.split(pattern)]
+    argv = [w.replace("{src}", src).replace("{out}", out) for w in split(pattern, "--cc or --cxx")]
     if compiled(solution, argv):
         solution.command, solution.binds = [out], (out,)
 

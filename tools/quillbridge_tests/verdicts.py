@@ -37,9 +37,11 @@ def failure(outcome):
 def judged(outcome, cpu_limit):
     """(verdict, message) of a run's Outcome, its CPU time judged against
     `cpu_limit` (which -t auto sets after the runs)."""
-    if outcome.limit in ("cpu", "wall") or outcome.cpu > cpu_limit:
-        how = "wall-clock time" if outcome.limit == "wall" else "CPU time"
-        return "TLE", f"{how} past the limit"
+    # The wall clock's bound is the one the runs are killed at: twice the
+    # limit and a second (-t auto's runs are judged after, against it).
+    slept = outcome.limit == "wall" or outcome.wall > 2 * cpu_limit + 1
+    if outcome.limit == "cpu" or outcome.cpu > cpu_limit or slept:
+        return "TLE", ("wall-clock time" if slept and outcome.cpu <= cpu_limit else "CPU time") + " past the limit"
     if outcome.limit == "output":
         return "OLE", "output past the limit"
     if outcome.limit == "memory":
