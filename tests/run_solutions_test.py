@@ -378,6 +378,14 @@ class Json(Rows):
                          [("sol/ac.py", "set/t1", "AC")])
         self.assertEqual((report["time_limit"], report["memory_limit"]), (2.0, 64))
 
+    def test_on_standard_output_with_what_else_it_says_on_standard_error(self):
+        out, code, err = run(["set", "faulty", "-s", "sol/ac.c", "-t", "auto", "--json", "-"], self.d)
+        self.assertEqual((code, err), (1, "run-solutions: faulty test faulty/short: 0 Fisier de iesire vid!: the "
+                                          "reference has 1 line, the count in quillbridge.in is 2\n"
+                                          "run-solutions: time limit: 0.1 s (twice the slowest run of the "
+                                          "solutions expected AC); export it with --time-limit 0.1\n"))
+        self.assertEqual(json.loads(out)["time_limit"], 0.1)
+
 
 class Page(html.parser.HTMLParser):
     """What the page holds: its tags, the table's cells, what it loads."""

@@ -137,10 +137,7 @@ def body(here):
         p.print_usage(sys.stderr)
         note("name at least one TESTS")
         return 2
-    try:
-        sandbox.check(args.sandbox)
-    except sandbox.SandboxError as e:
-        raise Refused(str(e))
+    sandbox.check(args.sandbox)  # its SandboxError is a Refused: one line, exit 2
     if args.sandbox == "none":
         note("warning: --sandbox none: isolation is off; each solution runs as you, can read and write what "
              "you can and reach the network; only the limits hold")
@@ -167,7 +164,9 @@ def body(here):
     runs = judge_all(chosen, tests, faulty, outcomes, time_limit, auto)
     show(args, tests, chosen, runs, faulty, {"time": time_limit, "memory": memory_limit})
     if auto:
-        say(f"time limit: {time_limit:g} s (twice the slowest run of the solutions expected AC); "
+        # Standard output holds the JSON alone when it is asked there.
+        (note if args.json == "-" else say)(
+            f"time limit: {time_limit:g} s (twice the slowest run of the solutions expected AC); "
             f"export it with --time-limit {time_limit:g}")
     if args.sandbox == "none":
         note(f"warning: {counted(len(runs), 'run')} without isolation (--sandbox none)")
