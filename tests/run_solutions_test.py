@@ -14,6 +14,7 @@ and leaves its screenshot in DIR.
 
 import argparse
 import html.parser
+import io
 import json
 import os
 import re
@@ -22,6 +23,7 @@ import subprocess
 import sys
 import tempfile
 import unittest
+import zipfile
 
 from export_test import lay_out
 
@@ -132,17 +134,18 @@ def rows(crash):
          f"sol/crash.c: got 2 {crash}; expected AC: UNEXPECTED ({crash} on set/t1: exit status 3{rte_note}); "
          "slowest 0.00s on set/t1; largest 1.0MiB on set/t1\n",
          1, ""),
-        # As root, the runs are the slot's users' even so: compiled
-        # solutions, which they can reach.
-        ("no_isolation", ["set", "--sandbox", "none", "-s", "sol/ac.c", "-s", "sol/crash.c=RTE"],
+        # As root, the runs are the slots' users' even so.
+        ("no_isolation", ["set", "--sandbox", "none", "-s", "sol/ac.c", "-s", "sol/crash.c=RTE",
+                          "-s", "sol/wa.py=WA"],
          "tests in set/\n"
          "solutions in sol/\n"
-         "test  ac.c  crash.c\n"
-         f"t1  AC 0.00s 1.0MiB  {crash} 0.00s 1.0MiB\n"
-         f"t2  AC 0.00s 1.0MiB  {crash} 0.00s 1.0MiB\n"
+         "test  ac.c  crash.c  wa.py\n"
+         f"t1  AC 0.00s 1.0MiB  {crash} 0.00s 1.0MiB  WA 0.00s 1.0MiB\n"
+         f"t2  AC 0.00s 1.0MiB  {crash} 0.00s 1.0MiB  WA 0.00s 1.0MiB\n"
          "sol/ac.c: got 2 AC; expected AC: ok; slowest 0.00s on set/t1; largest 1.0MiB on set/t1\n"
-         f"sol/crash.c: got 2 {crash}; expected RTE: ok; slowest 0.00s on set/t1; largest 1.0MiB on set/t1\n",
-         0, NONE_WARNING + "run-solutions: warning: 4 runs without isolation (--sandbox none)\n"),
+         f"sol/crash.c: got 2 {crash}; expected RTE: ok; slowest 0.00s on set/t1; largest 1.0MiB on set/t1\n"
+         "sol/wa.py: got 2 WA; expected WA: ok; slowest 0.00s on x; largest 1.0MiB on x\n",
+         0, NONE_WARNING + "run-solutions: warning: 6 runs without isolation (--sandbox none)\n"),
         ("compile_flags_overridden", ["set", "--cc", "gcc -std=c89 -pedantic-errors -o {out} {src}",
                                       "-s", "sol/comment.c=CE", "-s", "sol/ac.cpp"],
          "tests in set/\n"
@@ -276,6 +279,15 @@ def rows(crash):
          "g/solutions/wa.py: got 1 WA; expected WA: ok; slowest 0.00s on x; largest 1.0MiB on x\n"
          "g/solutions/tl.c: got 1 TLE; expected AC,TLE: ok; slowest 0.00s on x; largest 1.0MiB on x\n",
          0, "", "polygon"),
+        # A test in an archive, read through it (by threads, not by forked
+        # processes that would share its file's offset).
+        ("a_test_in_a_zip", ["set.zip", "-s", "sol/ac.c", "-s", "sol/wa.py=WA"],
+         "solutions in sol/\n"
+         "test  ac.c  wa.py\n"
+         "set.zip:a  AC 0.00s 1.0MiB  WA 0.00s 1.0MiB\n"
+         "sol/ac.c: got 1 AC; expected AC: ok; slowest 0.00s on x; largest 1.0MiB on x\n"
+         "sol/wa.py: got 1 WA; expected WA: ok; slowest 0.00s on x; largest 1.0MiB on x\n",
+         0, "", "zip"),
         # Errors of use: exit 2, one line.
         ("no_tests", [], "", 2, "usage: run-solutions [OPTION...] TESTS... [-s SOLUTION[=EXPECTED]]... "
          "[--cmd NAME=COMMAND]...\nrun-solutions: name at least one TESTS\n"),
@@ -298,7 +310,16 @@ HALF_C = open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "fixtures
                            "half.c"), "rb").read()
 STDIN_PY = open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "fixtures", "run-solutions", "sol",
                              "stdin.py"), "rb").read()
+def zipped(files):
+    data = io.BytesIO()
+    with zipfile.ZipFile(data, "w") as z:
+        for name, content in files.items():
+            z.writestr(name, content)
+    return data.getvalue()
+
+
 PACKAGES = {
+    "zip": {"set.zip": zipped({"a/quillbridge.in": b"2 1\nink ford\n2 2\n", "a/quillbridge.ok": b"ford\n"})},
     "kattis_limits": {
         "p/problem.yaml": b"name: p\n", "p/.timelimit": b"0.2\n",
         "p/data/secret/1.in": b"2 1\nink ford\n2 2\n", "p/data/secret/1.ans": b"ford\n",

@@ -44,15 +44,17 @@ no test is found, when the sandbox cannot run, or on an error.
 
 import argparse
 import math
+import multiprocessing
 import os
 import queue
+import signal
 import sys
 import tempfile
-import threading
-from concurrent.futures import ThreadPoolExecutor
+from concurrent.futures import ProcessPoolExecutor, ThreadPoolExecutor, as_completed
 
 from . import cli, packaged, report, report_html, sandbox, solutions
 from .shared import Refused, counted, note, say, shown
+from .sources import BytesSource, FileSource
 from .selfcheck import fault
 from .verdicts import Run, judged, met
 
@@ -137,11 +139,12 @@ def body(here):
         p.print_usage(sys.stderr)
         note("name at least one TESTS")
         return 2
-    sandbox.check(args.sandbox)  # its SandboxError is a Refused: one line, exit 2
+    args.launcher = sandbox.default_launcher(here)
+    sandbox.check(args.sandbox, args.launcher)  # its SandboxError is a Refused: one line, exit 2
     if args.sandbox == "none":
         note("warning: --sandbox none: isolation is off; each solution runs as you, can read and write what "
              "you can and reach the network; only the limits hold")
-    checker = cli.checked_checker(cli.default_checker(here))
+    checker = args.checker = cli.checked_checker(cli.default_checker(here))
     tests = cli.found_tests(args)
     found = packaged.find(args.paths)
     chosen = chosen_solutions(args, found)
@@ -217,30 +220,75 @@ def limits(cpu, memory_mib, args):
                           output=args.output_limit << 20, processes=PROCESSES)
 
 
+def run_one(s, t, args, run_limits, slot):
+    return sandbox.run(s.command, t, s.io, run_limits, args.sandbox, slot, s.binds, checker=args.checker,
+                       launcher=args.launcher)
+
+
+# What a pool's forked processes run: set before they are forked, so that
+# only a run's number goes to them and only its Outcome comes back; and
+# each process's own slot, for the runs it makes one after another.
+_WORK = []
+_SLOT = None
+
+
+def _take_slot(counter):
+    global _SLOT
+    signal.signal(signal.SIGINT, signal.SIG_IGN)  # the main process alone answers ^C
+    with counter.get_lock():
+        _SLOT = counter.value
+        counter.value += 1
+
+
+def _run_numbered(i):
+    return run_one(*_WORK[i], slot=_SLOT)
+
+
+def forkable(todo):
+    """Whether a forked process may read the tests: not through an
+    archive's open file, whose offset it would share with the others."""
+    return all(isinstance(src, (FileSource, BytesSource)) for _, t in todo for src in (t.inp, t.ref))
+
+
 def run_all(chosen, tests, faulty, args, cpu, memory_mib, jobs):
-    """{(solution, test): Outcome} of every run that can be made, `jobs` at once."""
+    """{(solution, test): Outcome} of every run that can be made, `jobs` at
+    once: in forked processes where it can (a Python process's threads
+    start runs no faster than one each 2.5 ms, whatever -j), else in
+    threads."""
+    global _WORK
     todo = [(s, t) for t in tests if t not in faulty for s in chosen if s.command]
-    slots = queue.Queue()
-    for slot in range(jobs):
-        slots.put(slot)
-    lock, done = threading.Lock(), [0]
-    progress = len(todo) >= PROGRESS_FROM
-
-    def one(pair):
-        s, t = pair
-        slot = slots.get()
-        try:
-            outcome = sandbox.run(s.command, t, s.io, limits(cpu, memory_mib, args), args.sandbox, slot, s.binds)
-        finally:
+    run_limits = limits(cpu, memory_mib, args)
+    _WORK = [(s, t, args, run_limits) for s, t in todo]
+    if jobs > 1 and forkable(todo) and hasattr(os, "fork"):
+        context = multiprocessing.get_context("fork")
+        pool = ProcessPoolExecutor(jobs, mp_context=context, initializer=_take_slot,
+                                   initargs=(context.Value("i", 0),))
+        submit = lambda i: pool.submit(_run_numbered, i)
+    else:
+        slots = queue.Queue()
+        for slot in range(jobs):
             slots.put(slot)
-        with lock:
-            done[0] += 1
-            if progress and (done[0] % PROGRESS_FROM == 0 or done[0] == len(todo)):
-                note(f"{done[0]}/{len(todo)} runs")
-        return outcome
 
-    with ThreadPoolExecutor(max_workers=jobs) as pool:
-        results = list(pool.map(one, todo))
+        def threaded(i):
+            slot = slots.get()
+            try:
+                return run_one(*_WORK[i], slot=slot)
+            finally:
+                slots.put(slot)
+        pool = ThreadPoolExecutor(max_workers=jobs)
+        submit = lambda i: pool.submit(threaded, i)
+    results = [None] * len(todo)
+    with pool:
+        futures = {submit(i): i for i in range(len(todo))}
+        try:
+            for done, future in enumerate(as_completed(futures), start=1):
+                results[futures[future]] = future.result()
+                if len(todo) >= PROGRESS_FROM and (done % PROGRESS_FROM == 0 or done == len(todo)):
+                    note(f"{done}/{len(todo)} runs")
+        except BaseException:
+            for future in futures:
+                future.cancel()
+            raise
     return {(s.name, t.name): o for (s, t), o in zip(todo, results)}
 
 
@@ -260,8 +308,7 @@ def confirm(chosen, tests, outcomes, args, time_limit, memory_mib):
         for t in tests:
             o = outcomes.get((s.name, t.name))
             if o and time_limit / MARGIN <= o.cpu <= time_limit * MARGIN:
-                outcomes[s.name, t.name] = sandbox.run(s.command, t, s.io, limits(cpu, memory_mib, args),
-                                                       args.sandbox, 0, s.binds)
+                outcomes[s.name, t.name] = run_one(s, t, args, limits(cpu, memory_mib, args), 0)
                 again += 1
     return again
 

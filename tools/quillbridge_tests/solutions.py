@@ -15,7 +15,9 @@ LANGUAGES = {".c": "c", ".cpp": "c++", ".cc": "c++", ".py": "python"}
 # The default compile commands, the docs' too; {src} and {out} filled in.
 DEFAULT_CC = "gcc -O2 -std=c11 -o {out} {src} -lm"
 DEFAULT_CXX = "g++ -O2 -std=c++17 -o {out} {src} -lm"
-DEFAULT_PYTHON = "python3"
+# The system's Python, which the sandbox shows and the slots' users may
+# run (one of pyenv's, under /root, is neither).
+DEFAULT_PYTHON = "/usr/bin/python3" if os.path.exists("/usr/bin/python3") else "python3"
 # How much of a compiler's complaint a CE carries.
 CE_LINES = 5
 COMPILE_TIMEOUT = 60
@@ -98,12 +100,12 @@ SYSTEM_DIRS = ("/usr/", "/bin/", "/sbin/", "/lib/", "/lib64/")
 
 
 def program_binds(program):
-    """What the sandbox must show for `program` to start: itself, or, for
-    one installed outside the system's folders (a Python of pyenv's, say),
-    the whole installation it is part of, with its libraries."""
+    """What the sandbox must show for `program` to start: nothing for one of
+    the system's, which it shows; for another, itself, or the whole
+    installation it is part of, with its libraries (a Python of pyenv's)."""
     real = os.path.realpath(program)
-    if real.startswith(SYSTEM_DIRS):
-        return (os.path.abspath(program),)
+    if real.startswith(SYSTEM_DIRS) and os.path.abspath(program).startswith(SYSTEM_DIRS):
+        return ()
     top = os.path.dirname(os.path.dirname(real))
     given = os.path.abspath(program)
     if os.path.basename(os.path.dirname(real)) == "bin" and top != "/":
@@ -136,8 +138,12 @@ def build(solution, folder, options):
         # Its syntax errors are its CE, as a grader that compiles it says.
         check = python + ["-c", SYNTAX_CHECK, src]
         if compiled(solution, check):
-            solution.command = [os.path.abspath(program)] + python[1:] + [os.path.abspath(src)]
-            solution.binds = program_binds(program) + (solution.command[-1],)
+            # A copy that the slots' users may read, wherever the source is.
+            copy = os.path.join(folder, os.path.basename(src))
+            shutil.copyfile(src, copy)
+            os.chmod(copy, 0o644)
+            solution.command = [os.path.abspath(program)] + python[1:] + [copy]
+            solution.binds = program_binds(program) + (copy,)
         return
     out = os.path.join(folder, "solution")
     pattern = options.cc if solution.language == "c" else options.cxx
