@@ -4,10 +4,12 @@
 a bare spawn of the same program, the medians of many runs in alternation;
 and the peak memory the sandbox reports for a program that touches 1 MiB.
 
-    bench/sandbox.py --build BUILD_DIR [--quick] [--runs N]
+    bench/sandbox.py --build BUILD_DIR [--quick] [--runs N] [--parallel J...]
 
 Each kind of run is checked first (the solution accepted, its output
-right); a wrong result stops the bench. Goals: the sandbox's own cost
+right); a wrong result stops the bench. Then the same runs shared among J
+threads (4 and 8 by default), each with its own slot, for the wall time a
+run takes in parallel (no goal: the machine decides). Goals: the sandbox's own cost
 ≤ 10 ms a run (the full run's median less the bare spawn's), and the
 1 MiB program's peak under 3 MiB. --quick runs a few of each to check the
 bench and judges nothing.
@@ -20,6 +22,7 @@ import statistics
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -37,6 +40,7 @@ def main():
     p.add_argument("--build", required=True)
     p.add_argument("--quick", action="store_true")
     p.add_argument("--runs", type=int, default=500)
+    p.add_argument("--parallel", type=int, nargs="*", default=[4, 8], metavar="J")
     args = p.parse_args()
     build = os.path.abspath(args.build)
     sys.path.insert(0, os.path.join(build, "python"))
@@ -66,8 +70,8 @@ def main():
             modes.remove("bwrap")
         sandbox.check("none", launcher)
 
-        def through(mode, kib=0):
-            o = sandbox.run([program, str(kib)], test, "file", sandbox.Limits(), mode, 0, binds=[program],
+        def through(mode, kib=0, slot=0):
+            o = sandbox.run([program, str(kib)], test, "file", sandbox.Limits(), mode, slot, binds=[program],
                             checker=checker, launcher=launcher)
             if o.checker != CORRECT or o.status != 0:
                 fail(f"the solution through --sandbox {mode}: {o!r}, not accepted")
@@ -101,7 +105,7 @@ def main():
 
         kinds = [("bare spawn", bare), ("checker alone", grade)]
         if "bwrap" in modes:
-            bwrap = sandbox.bwrap_argv(shutil.which("bwrap"), 1 << 20) + ["--", "/bin/true"]
+            bwrap = sandbox.bwrap_argv(shutil.which("bwrap"), 1 << 20) + sandbox.SEALED + ["--", "/bin/true"]
             kinds.append(("bubblewrap alone, /bin/true", bwrap_alone))
         kinds += [(f"--sandbox {mode}", lambda mode=mode: through(mode)) for mode in modes]
         for _, run in kinds:  # checked, and warmed up
@@ -130,6 +134,24 @@ def main():
                     missed.append(label)
             shown = "—" if label == "bare spawn" else f"{extra:.2f}"
             print(f"| {label} | {med[label]:.2f} | {shown} | {goal} |")
+        print()
+        print(f"in parallel: {runs} runs through each mode, shared among J threads, each with its own slot "
+              "(the runner's -j); no goal, the machine's cores and load decide")
+        print("| run | J | wall per run | the median ÷ J |")
+        print("|---|---|---|---|")
+        for mode in modes:
+            for j in args.parallel:
+                def share(slot, mode=mode, j=j):
+                    for _ in range(slot, runs, j):
+                        through(mode, slot=slot)
+                threads = [threading.Thread(target=share, args=(slot,)) for slot in range(j)]
+                start = time.perf_counter()
+                for t in threads:
+                    t.start()
+                for t in threads:
+                    t.join()
+                each = (time.perf_counter() - start) / runs * 1e3
+                print(f"| --sandbox {mode} | {j} | {each:.2f} ms | {med['--sandbox ' + mode] / j:.2f} ms |")
         print()
         print("| run | peak memory of a program touching 1 MiB (static) | goal |")
         print("|---|---|---|")

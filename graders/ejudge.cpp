@@ -10,6 +10,7 @@
 // ejudge shows the judges. The message goes to standard error after
 // testlib's word for the class; ejudge keeps it in the checker's output.
 
+#include "graders/help.h"
 #include "src/adapter.h"
 #include "src/testlib_protocol.h"
 
@@ -17,15 +18,7 @@
 
 namespace {
 
-constexpr const char* kUsage = "checker-ejudge [--testset NAME] [--group NAME] INPUT OUTPUT ANSWER [ARGS...]";
-constexpr const char* kHelp =
-    "A checker in ejudge's protocol (the problem's check_cmd, with use_corr), as\n"
-    "testlib's ejudge build behaves: grades OUTPUT against ANSWER for the line\n"
-    "count in INPUT; ARGS are ignored. The message goes to standard error after\n"
-    "testlib's word for the class.\n"
-    "Exit status: 0 ok, 5 wrong answer, 4 presentation error (an output that\n"
-    "ends early, has an over-long line or is missing), 6 check failed (a judge\n"
-    "fault: a broken input, an answer that cannot be opened, a usage error).\n";
+constexpr AdapterHelp kText = ejudge_help();
 constexpr int kCheckFailed = 6;
 
 int status_of(Judged j)
@@ -49,7 +42,7 @@ TextModeStream input, output, answer;
 
 int main(int argc, char** argv)
 {
-    if (const auto answered = start_adapter(argc, argv, "checker-ejudge", kUsage, kHelp))
+    if (const auto answered = start_adapter(argc, argv, kText.name, kText.usage, kText.help))
         return *answered;
     const TestlibCommand command = testlib_command(argc, argv);
     if (!command.fault.empty()) {
@@ -57,7 +50,7 @@ int main(int argc, char** argv)
         return kCheckFailed;
     }
     if (command.files.size() < 3) {
-        write_usage(kUsage);
+        write_usage(kText.usage);
         return kCheckFailed;
     }
     const TestPaths paths{command.files[0], command.files[1], command.files[2]};

@@ -9,20 +9,14 @@
 // error (HUSTOJ keeps a special judge's standard error in its diff file),
 // so the judges must check the tests before the contest.
 
+#include "graders/help.h"
 #include "src/adapter.h"
 
 #include <string>
 
 namespace {
 
-constexpr const char* kUsage = "checker-hustoj INPUT ANSWER OUTPUT";
-constexpr const char* kHelp =
-    "A special judge in HUSTOJ's protocol (also Hydro's hustoj mode): grades\n"
-    "OUTPUT against ANSWER for the line count in INPUT and writes the task's\n"
-    "message on standard output.\n"
-    "Exit status: 0 accepted, 1 otherwise. The protocol has no judge-error\n"
-    "channel: a judge fault rejects too, its cause on standard output and\n"
-    "standard error. Check the tests with check-tests before the contest.\n";
+constexpr AdapterHelp kText = hustoj_help();
 constexpr int kAccepted = 0, kRejected = 1;
 
 TextModeStream input, answer, output;
@@ -31,10 +25,10 @@ TextModeStream input, answer, output;
 
 int main(int argc, char** argv)
 {
-    if (const auto answered = start_adapter(argc, argv, "checker-hustoj", kUsage, kHelp))
+    if (const auto answered = start_adapter(argc, argv, kText.name, kText.usage, kText.help))
         return *answered;
     if (argc != 4) {
-        write_usage(kUsage);
+        write_usage(kText.usage);
         return kRejected;
     }
     const TestPaths paths{argv[1], argv[3], argv[2]};

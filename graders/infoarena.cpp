@@ -6,20 +6,14 @@
 // cannot be graded gives no points at all: nothing on standard output, the
 // cause on standard error, and exit status 1.
 
+#include "graders/help.h"
 #include "src/adapter.h"
 
 #include <string>
 
 namespace {
 
-constexpr const char* kUsage =
-    "checker-infoarena, run in the test's directory (quillbridge.in, quillbridge.out, quillbridge.ok)";
-constexpr const char* kHelp =
-    "An evaluator in infoarena's protocol, with no arguments. Standard output:\n"
-    "the points, 10 or 0; standard error: the task's message.\n"
-    "Exit status: 0 with a verdict; 1 on a judge fault (a broken input or\n"
-    "reference, the checker's environment failing it): nothing on standard\n"
-    "output, the cause on standard error.\n";
+constexpr AdapterHelp kText = infoarena_help();
 constexpr size_t kMaxMessage = 100;
 
 TextModeStream input, output, reference;
@@ -30,7 +24,7 @@ bool write_message(const std::string& text) { return write_err(text.substr(0, kM
 
 int main(int argc, char** argv)
 {
-    if (const auto answered = start_adapter(argc, argv, "checker-infoarena", kUsage, kHelp))
+    if (const auto answered = start_adapter(argc, argv, kText.name, kText.usage, kText.help))
         return *answered;
     // Like the legacy checker, it takes no arguments and heeds none.
     const TestPaths& paths = kTestPaths;

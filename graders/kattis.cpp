@@ -15,6 +15,7 @@
 // written twice would be stored twice. Only when judgeerror.txt cannot be
 // written does the cause go to standard error.
 
+#include "graders/help.h"
 #include "src/adapter.h"
 #include "src/explain.h"
 
@@ -22,15 +23,7 @@
 
 namespace {
 
-constexpr const char* kUsage = "checker-kattis INPUT JUDGE_ANSWER FEEDBACK_DIR [ARGS...] < TEAM_OUTPUT";
-constexpr const char* kHelp =
-    "An output validator in the Kattis protocol (problem packages, DOMjudge):\n"
-    "grades the team's output against JUDGE_ANSWER for the line count in INPUT.\n"
-    "FEEDBACK_DIR gets judgemessage.txt (the verdict, the deciding line) and\n"
-    "teammessage.txt (the task's message), or on a judge fault judgeerror.txt\n"
-    "(its cause). ARGS are ignored.\n"
-    "Exit status: 42 accepted, 43 wrong answer, 1 judge fault (a broken input\n"
-    "or reference, the checker's environment failing it, a usage error).\n";
+constexpr AdapterHelp kText = kattis_help();
 constexpr int kAccepted = 42, kRejected = 43, kJudgeError = 1;
 
 TextModeStream input, answer, team;
@@ -61,10 +54,10 @@ bool write_feedback(const std::string& dir, const char* name, const std::string&
 
 int main(int argc, char** argv)
 {
-    if (const auto answered = start_adapter(argc, argv, "checker-kattis", kUsage, kHelp))
+    if (const auto answered = start_adapter(argc, argv, kText.name, kText.usage, kText.help))
         return *answered;
     if (argc < 4 || argv[3][0] == '\0') {
-        write_usage(kUsage);
+        write_usage(kText.usage);
         return kJudgeError;
     }
     const std::string feedback = argv[3];

@@ -11,19 +11,12 @@
 // answers. Kilonova reads no exit status: on a judge fault nothing is
 // written on standard output, which it shows as "Invalid score", 0 points.
 
+#include "graders/help.h"
 #include "src/cms_protocol.h"
 
 int main(int argc, char** argv)
 {
-    const CmsComparator program = {
-        "checker-kilonova", "checker-kilonova INPUT CORRECT_OUTPUT CONTESTANT_OUTPUT",
-        "Kilonova's standard checker, the problem's executable attachment checker.cpp:\n"
-        "grades CONTESTANT_OUTPUT against CORRECT_OUTPUT for the line count in INPUT.\n"
-        "Standard output: the score, 1.0 or 0.0. Standard error: the task's message\n"
-        "alone, which Kilonova shows the contestant.\n"
-        "Exit status: 0 with a verdict; 1 on a judge fault (a broken input or\n"
-        "reference, the checker's environment failing it, a usage error): nothing\n"
-        "on standard output, the cause on standard error.\n",
-        false, AdminLine::left_out};
+    const AdapterHelp text = kilonova_help();
+    const CmsComparator program = {text.name, text.usage, text.help, false, AdminLine::left_out};
     return run_cms_comparator(argc, argv, program);
 }

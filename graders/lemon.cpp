@@ -8,6 +8,7 @@
 // cannot be graded exits 1 with no SCORE_FILE written, which the grader
 // reports as the special judge failing, and the cause on standard error.
 
+#include "graders/help.h"
 #include "src/adapter.h"
 
 #include <cstdint>
@@ -15,15 +16,7 @@
 
 namespace {
 
-constexpr const char* kUsage = "checker-lemon INPUT OUTPUT ANSWER SCORE SCORE_FILE MESSAGE_FILE";
-constexpr const char* kHelp =
-    "A special judge in Lemon's protocol (LemonLime's \"Special judge mode\n"
-    "(lemon)\", Hydro's lemon mode): grades OUTPUT against ANSWER for the line\n"
-    "count in INPUT. SCORE is the test's full score, a whole number; SCORE_FILE\n"
-    "gets the points, SCORE or 0, and MESSAGE_FILE the task's message.\n"
-    "Exit status: 0 with a verdict; 1 on a judge fault (a broken input or\n"
-    "answer, a SCORE that is no whole number or does not fit an int, a usage\n"
-    "error): no SCORE_FILE, the cause on standard error.\n";
+constexpr AdapterHelp kText = lemon_help();
 constexpr int kJudgeFault = 1;
 
 // The full score as the grader reads a score back: a whole number that
@@ -65,10 +58,10 @@ TextModeStream input, output, answer;
 
 int main(int argc, char** argv)
 {
-    if (const auto answered = start_adapter(argc, argv, "checker-lemon", kUsage, kHelp))
+    if (const auto answered = start_adapter(argc, argv, kText.name, kText.usage, kText.help))
         return *answered;
     if (argc != 7) {
-        write_usage(kUsage);
+        write_usage(kText.usage);
         return kJudgeFault;
     }
     const char* why = "";

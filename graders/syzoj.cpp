@@ -8,21 +8,14 @@
 // on standard output, which the grader takes as the judgement failing,
 // and the cause on standard error.
 
+#include "graders/help.h"
 #include "src/adapter.h"
 
 #include <string>
 
 namespace {
 
-constexpr const char* kUsage = "checker-syzoj, run in the directory of input, user_out and answer";
-constexpr const char* kHelp =
-    "A special judge in SYZOJ's protocol (judge-v3, Hydro's syzoj mode), with\n"
-    "no arguments: grades user_out against answer for the line count in input.\n"
-    "Standard output: the score out of 100, 100 or 0; standard error: the\n"
-    "task's message.\n"
-    "Exit status: 0 with a verdict; 1 on a judge fault (a broken input or\n"
-    "answer, the checker's environment failing it): nothing on standard\n"
-    "output, the cause on standard error.\n";
+constexpr AdapterHelp kText = syzoj_help();
 constexpr TestPaths kSyzojPaths{"input", "user_out", "answer"};
 
 TextModeStream input, output, answer;
@@ -31,7 +24,7 @@ TextModeStream input, output, answer;
 
 int main(int argc, char** argv)
 {
-    if (const auto answered = start_adapter(argc, argv, "checker-syzoj", kUsage, kHelp))
+    if (const auto answered = start_adapter(argc, argv, kText.name, kText.usage, kText.help))
         return *answered;
     // The grader passes no arguments; none is heeded.
     // SYZOJ moves the file the contestant's program left, mode and all: a

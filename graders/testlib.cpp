@@ -10,6 +10,7 @@
 // or, when RESULT_FILE is given, alone into it (with -appes, in testlib's
 // XML form), as a checker built with testlib writes them.
 
+#include "graders/help.h"
 #include "src/adapter.h"
 #include "src/testlib_protocol.h"
 
@@ -18,16 +19,7 @@
 
 namespace {
 
-constexpr const char* kUsage =
-    "checker-testlib [--testset NAME] [--group NAME] INPUT OUTPUT ANSWER [RESULT_FILE [-appes]]";
-constexpr const char* kHelp =
-    "A checker in testlib's protocol (Polygon, Codeforces): grades OUTPUT\n"
-    "against ANSWER for the line count in INPUT. The message goes to standard\n"
-    "error after testlib's word for the class, or alone into RESULT_FILE (with\n"
-    "-appes, in testlib's XML form).\n"
-    "Exit status: 0 ok, 1 wrong answer, 2 presentation error (an output that\n"
-    "ends early, has an over-long line or is missing), 3 fail (a judge fault:\n"
-    "a broken input, an answer that cannot be opened, a usage error).\n";
+constexpr AdapterHelp kText = testlib_help();
 constexpr int kFail = 3;
 
 int status_of(Judged j)
@@ -75,7 +67,7 @@ TextModeStream input, output, answer;
 
 int main(int argc, char** argv)
 {
-    if (const auto answered = start_adapter(argc, argv, "checker-testlib", kUsage, kHelp))
+    if (const auto answered = start_adapter(argc, argv, kText.name, kText.usage, kText.help))
         return *answered;
     const TestlibCommand command = testlib_command(argc, argv);
     if (!command.fault.empty()) {
@@ -89,7 +81,7 @@ int main(int argc, char** argv)
     // a file to write.
     const bool flag_as_file = n >= 4 && is_appes(files[3]);
     if (n < 3 || n > 5 || (n == 5 && !appes) || flag_as_file) {
-        write_usage(kUsage);
+        write_usage(kText.usage);
         return kFail;
     }
     const TestPaths paths{files[0], files[1], files[2]};

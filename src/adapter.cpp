@@ -67,25 +67,16 @@ std::string judge_fault_text(const Outcome& outcome, const TestPaths& paths)
     }
 }
 
-Answered start_adapter(int& argc, char**& argv, const char* name, const char* usage, const char* help)
-{
-    platform::utf8_arguments(argc, argv);
-    platform::keep_failed_writes_as_errors();
-    name_program(argc, argv, name);
-    if (version_requested(argc, argv))
-        return {true, print_version(program_name().c_str())};
-    if (help_requested(argc, argv))
-        return {true, print_usage(usage, help)};
-    return {false, 0};
-}
-
 namespace {
 // The program's name in the build (its usage lines begin with it), and the
 // name it was called by.
 std::string g_build_name;
 std::string g_called_name;
-}  // namespace
 
+// The name the program was called by: argv[0]'s base name, without ".exe",
+// so that an installed copy (quillbridge-checker-cms) names itself in its
+// version and usage lines; `name`, its name in the build, where argv[0] has
+// none.
 void name_program(int argc, char** argv, const char* name)
 {
     g_build_name = g_called_name = name;
@@ -104,6 +95,8 @@ void name_program(int argc, char** argv, const char* name)
 
 const std::string& program_name() { return g_called_name; }
 
+// A usage line (or text) that begins with the build name, with the name the
+// program was called by in its place.
 std::string called_usage(const char* usage)
 {
     const size_t n = g_build_name.size();
@@ -112,18 +105,38 @@ std::string called_usage(const char* usage)
     return usage;
 }
 
+// A sole `--version` argument.
 bool version_requested(int argc, char** argv) { return argc == 2 && std::strcmp(argv[1], "--version") == 0; }
 
+// "NAME quillbridge-checker VERSION" and a line end on standard output; the
+// exit status: 0, or 1 if it could not be written.
 int print_version(const char* name)
 {
     return write_out(std::string(name) + " quillbridge-checker " CHECKER_VERSION "\n") ? 0 : 1;
 }
 
+// A sole `--help` argument.
 bool help_requested(int argc, char** argv) { return argc == 2 && std::strcmp(argv[1], "--help") == 0; }
 
+// "usage: ", the line and then `more` (lines with their line ends, if any)
+// on standard output; the exit status: 0, or 1 if it failed.
 int print_usage(const char* line, const char* more)
 {
     return write_out("usage: " + called_usage(line) + "\n" + (more ? more : "")) ? 0 : 1;
+}
+
+}  // namespace
+
+Answered start_adapter(int& argc, char**& argv, const char* name, const char* usage, const char* help)
+{
+    platform::utf8_arguments(argc, argv);
+    platform::keep_failed_writes_as_errors();
+    name_program(argc, argv, name);
+    if (version_requested(argc, argv))
+        return {true, print_version(program_name().c_str())};
+    if (help_requested(argc, argv))
+        return {true, print_usage(usage, help)};
+    return {false, 0};
 }
 
 bool write_out(const std::string& text) { return platform::write_stdout(text.data(), text.size()); }

@@ -73,28 +73,6 @@ struct Answered {
 // kept open by the platform layer before main.)
 Answered start_adapter(int& argc, char**& argv, const char* name, const char* usage, const char* help = nullptr);
 
-// The name the program was called by: argv[0]'s base name, without ".exe",
-// so that an installed copy (quillbridge-checker-cms) names itself in its
-// version and usage lines; `name`, its name in the build, where argv[0] has
-// none. start_adapter sets it; program_name is "" before.
-void name_program(int argc, char** argv, const char* name);
-const std::string& program_name();
-// A usage line (or text) that begins with the build name, with the name the
-// program was called by in its place.
-std::string called_usage(const char* usage);
-
-// A sole `--version` argument.
-bool version_requested(int argc, char** argv);
-// Writes "NAME quillbridge-checker VERSION" and a line end to standard
-// output; the exit status: 0, or 1 if it could not be written.
-int print_version(const char* name);
-
-// A sole `--help` argument; print_usage writes "usage: ", the line and then
-// `more` (lines with their line ends, if any) to standard output and gives
-// the exit status (0, or 1 if it failed).
-bool help_requested(int argc, char** argv);
-int print_usage(const char* line, const char* more = nullptr);
-
 // Whole strings to the standard streams; false if they could not be written.
 bool write_out(const std::string& text);
 bool write_err(const std::string& text);

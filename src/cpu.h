@@ -2,8 +2,9 @@
 //
 // The C library has already asked the processor at start-up; asking again
 // (cpuid, as the compiler's own check does) traps to the hypervisor on a
-// virtual machine and was measured at tens of microseconds: a tenth of the
-// run of a tiny test. So the library's answer is used where it has one.
+// virtual machine, which costs a tiny test's run a share that the bench
+// sees (docs/performance.md). So the library's answer is used where it has
+// one. The reader asks once, for its row of the kernel table (kernels.h).
 #pragma once
 
 #if defined(__x86_64__)

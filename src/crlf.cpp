@@ -1,7 +1,5 @@
 #include "crlf.h"
 
-#include "cpu.h"
-
 #include <cstdint>
 #include <cstring>
 
@@ -14,21 +12,18 @@
 // the whole comparison. Instead, 16 bytes at a time: one mask of the CRs
 // that an LF follows, then a byte shuffle that packs the other bytes to the
 // front, stored in two 8-byte halves (a table of 256 shuffles per half).
+// Where the processor has AVX-512 VBMI2, one compress instruction packs 64
+// bytes by a mask; with AVX2, 32 bytes a step: one mask, one shuffle within
+// each 16-byte lane, a 16-byte store per lane, and no branch. Each build
+// runs its widest step while whole chunks remain, then the 16-byte one, then
+// the bytes left one at a time (docs/performance.md has what each costs).
 //
 // Invariants. `out <= in`: the output never overtakes the input, so the
-// rewrite is in place. A chunk reads 17 bytes (its 16 and the next one, to
-// see whether an LF follows its last byte) and writes at most 16 bytes at
-// `out`, below in + 16: the byte the next chunk starts with is never
-// overwritten before it is read.
-//
-// Where the processor has AVX-512 VBMI2, one compress instruction packs 64
-// bytes by a mask, and the same loop runs on 64-byte chunks.
-//
-// Without AVX-512, the same idea runs 32 bytes a step with AVX2: one mask,
-// one shuffle within each 16-byte lane, a 16-byte store per lane, and no
-// branch. On 128 KiB of CR LF lines of 6-14 characters, in cache: the
-// 16-byte SSSE3 loop about 20-28 microseconds, AVX2 about 16-18, the
-// VBMI2 compress about 5.
+// rewrite is in place. A chunk reads its bytes and the next one (to see
+// whether an LF follows its last byte) and writes at most as many bytes at
+// `out`, below the chunk's end: the byte the next chunk starts with is never
+// overwritten before it is read. Everything before the first CR is kept as
+// it is, so the vector steps start there.
 
 namespace {
 
@@ -203,59 +198,15 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi2,popcnt"))) size_t compact_ch
 
 }  // namespace
 
-bool crlf_kernel_runs(CrlfKernel kernel)
-{
-    switch (kernel) {
-    case CrlfKernel::scalar:
-        return true;
-#if defined(__x86_64__)
-    case CrlfKernel::ssse3:
-        return cpu::has_ssse3_popcnt();
-    case CrlfKernel::avx2:
-        return cpu::has_avx2_popcnt();
-    case CrlfKernel::avx512_vbmi2:
-        return cpu::has_avx512_vbmi2_popcnt();
-#endif
-    default:
-        return false;
-    }
-}
+namespace {
 
-CrlfKernel crlf_best_kernel()
-{
-#if defined(__x86_64__)
-    if (cpu::has_avx512_vbmi2_popcnt())
-        return CrlfKernel::avx512_vbmi2;
-    if (cpu::has_avx2_popcnt())
-        return CrlfKernel::avx2;
-    if (cpu::has_ssse3_popcnt())
-        return CrlfKernel::ssse3;
-#endif
-    return CrlfKernel::scalar;
-}
+// A vector step: rewrites whole chunks from `in` on, moving `out` along;
+// returns where the bytes it left start.
+using Step = size_t (*)(char* p, size_t n, size_t in, size_t& out);
 
-const char* crlf_kernel_name(CrlfKernel kernel)
-{
-    switch (kernel) {
-    case CrlfKernel::scalar:
-        return "scalar";
-    case CrlfKernel::ssse3:
-        return "ssse3";
-    case CrlfKernel::avx2:
-        return "avx2";
-    case CrlfKernel::avx512_vbmi2:
-        return "avx512_vbmi2";
-    }
-    return "scalar";
-}
-
-size_t crlf_to_lf(char* p, size_t n, bool& trailing_cr)
-{
-    // Once per read of up to 128 KiB: the check costs nothing next to it.
-    return crlf_to_lf_with(crlf_best_kernel(), p, n, trailing_cr);
-}
-
-size_t crlf_to_lf_with(CrlfKernel kernel, char* p, size_t n, bool& trailing_cr)
+// The rewrite with up to two vector steps, the wider first; the bytes
+// neither takes, one at a time.
+size_t rewrite(char* p, size_t n, bool& trailing_cr, Step wide, Step narrow)
 {
     trailing_cr = false;
     if (n == 0)
@@ -266,16 +217,10 @@ size_t crlf_to_lf_with(CrlfKernel kernel, char* p, size_t n, bool& trailing_cr)
         return n;
     size_t in = static_cast<size_t>(static_cast<const char*>(cr) - p);
     size_t out = in;
-#if defined(__x86_64__)
-    if (kernel == CrlfKernel::avx512_vbmi2)
-        in = compact_chunks_vbmi2(p, n, in, out);
-    if (kernel == CrlfKernel::avx2)
-        in = compact_chunks_avx2(p, n, in, out);
-    if (kernel != CrlfKernel::scalar)
-        in = compact_chunks(p, n, in, out);
-#else
-    (void)kernel;
-#endif
+    if (wide != nullptr)
+        in = wide(p, n, in, out);
+    if (narrow != nullptr)
+        in = narrow(p, n, in, out);
     for (; in + 1 < n; ++in) {
         if (p[in] == '\r' && p[in + 1] == '\n')
             continue;
@@ -287,3 +232,24 @@ size_t crlf_to_lf_with(CrlfKernel kernel, char* p, size_t n, bool& trailing_cr)
         p[out++] = p[n - 1];
     return out;
 }
+
+}  // namespace
+
+size_t crlf_to_lf_scalar(char* p, size_t n, bool& trailing_cr) { return rewrite(p, n, trailing_cr, nullptr, nullptr); }
+
+#if defined(__x86_64__)
+size_t crlf_to_lf_ssse3(char* p, size_t n, bool& trailing_cr)
+{
+    return rewrite(p, n, trailing_cr, nullptr, compact_chunks);
+}
+
+size_t crlf_to_lf_avx2(char* p, size_t n, bool& trailing_cr)
+{
+    return rewrite(p, n, trailing_cr, compact_chunks_avx2, compact_chunks);
+}
+
+size_t crlf_to_lf_avx512_vbmi2(char* p, size_t n, bool& trailing_cr)
+{
+    return rewrite(p, n, trailing_cr, compact_chunks_vbmi2, compact_chunks);
+}
+#endif

@@ -1,10 +1,9 @@
 #include "line_scan.h"
 
-#include "cpu.h"
+#include "kernels.h"
 #include "line_scan_blocks.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 
 #if defined(__x86_64__)
@@ -52,28 +51,6 @@ Masks portable(const char* a, const char* b)
 }  // namespace
 }  // namespace line_blocks
 
-namespace {
-
-using ScanFn = EqualLines (*)(const char*, const char*, size_t, size_t, size_t, uint64_t);
-
-ScanFn pick_scan()
-{
-#if defined(__x86_64__)
-    if (cpu::has_avx2_bmi())
-        return equal_lines_avx2;
-    return equal_lines_sse2;
-#else
-    return equal_lines_portable;
-#endif
-}
-
-// Picked on first use. Not a function-local static: its thread-safe guard
-// would link in the C++ runtime's exception support, whose start-up
-// allocation costs every run of the checker more than a tiny test does.
-std::atomic<ScanFn> chosen_scan{nullptr};
-
-}  // namespace
-
 #if defined(__x86_64__)
 EqualLines equal_lines_sse2(const char* a, const char* b, size_t n, size_t mixed_from, size_t mixed_to,
                             uint64_t max_lines)
@@ -90,39 +67,18 @@ EqualLines equal_lines_portable(const char* a, const char* b, size_t n, size_t m
     return scan<portable<true>, portable<false>>(a, b, n, mixed_from, mixed_to, max_lines);
 }
 
-const char* equal_lines_build()
-{
-#if defined(__x86_64__)
-    if (cpu::has_avx2_bmi())
-        return "avx2";
-    return "sse2";
-#else
-    return "portable";
-#endif
-}
-
-EqualLines equal_lines(const char* a, const char* b, size_t n, size_t mixed_from, size_t mixed_to,
-                       uint64_t max_lines)
-{
-    ScanFn fn = chosen_scan.load(std::memory_order_relaxed);
-    if (fn == nullptr) {
-        fn = pick_scan();
-        chosen_scan.store(fn, std::memory_order_relaxed);
-    }
-    return fn(a, b, n, mixed_from, mixed_to, max_lines);
-}
-
 uint64_t skip_equal_lines(TextModeStream& out, TextModeStream& ok, uint64_t limit)
 {
     // Enough bytes for a whole line of 99 characters and its LF, and more.
     constexpr size_t kWant = TextModeStream::kMaxCarry;
+    const Kernels& k = kernels();
     uint64_t skipped = 0;
     while (skipped < limit && out.good() && ok.good()) {
         out.top_up(kWant);
         ok.top_up(kWant);
         const size_t n = std::min(out.window_size(), ok.window_size());
         const size_t out_clean = std::min(out.clean_size(), n), ok_clean = std::min(ok.clean_size(), n);
-        const EqualLines e = equal_lines(out.window(), ok.window(), n, std::min(out_clean, ok_clean),
+        const EqualLines e = k.equal_lines(out.window(), ok.window(), n, std::min(out_clean, ok_clean),
                                          std::max(out_clean, ok_clean), limit - skipped);
         // Lines consumed raw keep their CR LF pairs: consume them before
         // any translation shortens them.
@@ -197,18 +153,6 @@ __attribute__((target("avx2"))) size_t leading_lfs_avx2(const char* p, size_t n)
 }
 #endif
 
-size_t leading_lfs(const char* p, size_t n)
-{
-#if defined(__x86_64__)
-    // Once per read of up to 128 KiB: the check costs nothing next to it.
-    if (cpu::has_avx2_bmi())
-        return leading_lfs_avx2(p, n);
-    return leading_lfs_sse2(p, n);
-#else
-    return leading_lfs_portable(p, n);
-#endif
-}
-
 uint64_t skip_empty_lines(TextModeStream& out, uint64_t limit)
 {
     uint64_t skipped = 0;
@@ -217,13 +161,13 @@ uint64_t skip_empty_lines(TextModeStream& out, uint64_t limit)
         const size_t n = static_cast<size_t>(std::min<uint64_t>(out.window_size(), limit - skipped));
         // Raw bytes past the clean part read the same up to their first CR:
         // an LF there is an LF in text too.
-        const size_t k = leading_lfs(out.window(), n);
-        out.advance(k);
-        skipped += k;
+        const size_t lfs = kernels().leading_lfs(out.window(), n);
+        out.advance(lfs);
+        skipped += lfs;
         // Stopped on a raw CR: it may be the first half of a CR LF pair.
-        if (k < n && out.clean_size() == 0 && out.window()[0] == '\r' && out.translate())
+        if (lfs < n && out.clean_size() == 0 && out.window()[0] == '\r' && out.translate())
             continue;
-        if (k == 0)
+        if (lfs == 0)
             break;
     }
     return skipped;

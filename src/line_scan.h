@@ -8,36 +8,16 @@
 #include <cstddef>
 #include <cstdint>
 
-// From the start of a line in both `a` and `b` (n bytes each), counts the
-// lines that are byte-for-byte equal, end with LF within the n bytes and
-// have at most 99 characters, stopping after `max_lines` of them. Bytes at
-// offsets [mixed_from, mixed_to) are text in one window and raw in the
-// other: a line that holds a CR there is not counted.
-EqualLines equal_lines(const char* a, const char* b, size_t n, size_t mixed_from, size_t mixed_to,
-                       uint64_t max_lines);
-
-// The builds behind equal_lines(), which uses the best the processor runs;
-// tests check every one it can run. (equal_lines_avx2 is declared with the
-// block scan.)
+// The builds of the block scan and of the LF run, one per instruction set,
+// each with the result that Kernels::equal_lines and Kernels::leading_lfs
+// describe; the reader takes the ones of its row of the kernel table
+// (kernels.h). equal_lines_avx2 is declared with the block scan.
 EqualLines equal_lines_portable(const char* a, const char* b, size_t n, size_t mixed_from, size_t mixed_to,
                                 uint64_t max_lines);
+size_t leading_lfs_portable(const char* p, size_t n);
 #if defined(__x86_64__)
 EqualLines equal_lines_sse2(const char* a, const char* b, size_t n, size_t mixed_from, size_t mixed_to,
                             uint64_t max_lines);
-#endif
-
-// The name of the build equal_lines() uses on this processor ("avx2",
-// "sse2" or "portable"), for the benchmark's report.
-const char* equal_lines_build();
-
-// The length of the run of LFs that p[0, n) starts with: where the first
-// byte that is not LF is, or n. A reference that has ended gives empty
-// lines, and only an empty output line (its LF alone) equals one without a
-// line-by-line read.
-size_t leading_lfs(const char* p, size_t n);
-// Its builds, for tests; leading_lfs() uses the best the processor runs.
-size_t leading_lfs_portable(const char* p, size_t n);
-#if defined(__x86_64__)
 size_t leading_lfs_sse2(const char* p, size_t n);
 size_t leading_lfs_avx2(const char* p, size_t n);
 #endif

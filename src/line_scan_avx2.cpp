@@ -38,8 +38,8 @@ __attribute__((target("avx2,popcnt,bmi,lzcnt"))) inline Masks avx2(const char* a
 }  // namespace line_blocks
 
 // The scan is written once, for no instruction set in particular; flatten
-// inlines it and the block functions here, where AVX2 is on, so the loop
-// runs as one function, as it did when the whole file was built with -mavx2.
+// inlines it and the block functions here, where AVX2 is on, so that the
+// loop runs as one function with AVX2 throughout, not a call per block.
 __attribute__((target("avx2,popcnt,bmi,lzcnt"), flatten)) EqualLines equal_lines_avx2(const char* a, const char* b, size_t n,
                                                                                     size_t mixed_from, size_t mixed_to,
                                                                                     uint64_t max_lines)

@@ -1,21 +1,14 @@
-// The block scan behind equal_lines(), shared by its builds for each
+// The block scan behind Kernels::equal_lines, shared by its builds for each
 // instruction set. Everything here has internal linkage, so that each
 // build's instantiation of the scan stays with the function that makes it.
 #pragma once
 
+#include "kernels.h"
+
 #include <cstddef>
 #include <cstdint>
 
-struct EqualLines {
-    size_t lines;  // complete lines skipped
-    size_t bytes;  // bytes they take, LFs included
-    // Where the scan stopped, and whether a CR is there, in either window:
-    // one that the reader may have yet to translate.
-    size_t stop;
-    bool cr;
-};
-
-// AVX2 build of equal_lines(), in its own file (x86-64 only).
+// The AVX2 build of Kernels::equal_lines, in its own file (x86-64 only).
 EqualLines equal_lines_avx2(const char* a, const char* b, size_t n, size_t mixed_from, size_t mixed_to,
                             uint64_t max_lines);
 
@@ -47,13 +40,12 @@ namespace {
 // count) lies within the next block or so, where a plain byte loop decides
 // exactly.
 //
-// Measured on 10^7 lines of 6-14 characters (110 MB a file, page cache
-// warm): the kernel's copies in read(2) take most of the run. One branch a
-// block (the stop, the length and the count tested together, the count
-// only when it could be reached) instead of four, and no CR test between
-// two files with LF, took the AVX2 scan of a 128 KiB window of such lines,
-// in cache, from 8.4 to about 6 microseconds; skipping the length test
-// while every 32 bytes hold an LF, to about 4.5.
+// Cost. On equal files of short lines the kernel's copies in read(2) take
+// most of the run, and the rest is this loop: so a block takes one branch
+// (the stop, the length and the count tested together, the count only when
+// it could be reached), two files with LF take no CR test, and while every
+// 32 bytes of a block hold an LF the length test is left out (what each of
+// these saved is in docs/performance.md).
 
 constexpr size_t kBlock = 64;
 constexpr size_t kMax = 99;  // the longest line the exact read accepts

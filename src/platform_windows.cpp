@@ -4,6 +4,8 @@
 // at Ctrl-Z, never sees them.
 #include "platform.h"
 
+#include "command_line.h"
+
 // The build compiles every implementation, and the single-file sources hold
 // them all: each is compiled only on its own system.
 #if defined(_WIN32)
@@ -251,55 +253,6 @@ bool write_all(DWORD which, const char* p, size_t n)
         n -= wrote;
     }
     return true;
-}
-
-// The command line split as the C runtime splits it (Microsoft's rules):
-// the program's name up to its closing quote or the first blank; then
-// words between blanks, where quotes group blanks into a word, 2n
-// backslashes before a quote are n and the quote groups, 2n + 1 are n and
-// a literal quote, "" inside quotes is a literal quote, and backslashes
-// before anything else are themselves.
-std::vector<std::wstring> split_command_line(const wchar_t* p)
-{
-    std::vector<std::wstring> words(1);
-    if (*p == L'"') {
-        for (++p; *p && *p != L'"'; ++p)
-            words[0] += *p;
-        if (*p)
-            ++p;
-    } else {
-        for (; *p && *p != L' ' && *p != L'\t'; ++p)
-            words[0] += *p;
-    }
-    for (;;) {
-        while (*p == L' ' || *p == L'\t')
-            ++p;
-        if (!*p)
-            return words;
-        std::wstring word;
-        bool quoted = false;
-        for (;;) {
-            size_t backslashes = 0;
-            for (; *p == L'\\'; ++p)
-                ++backslashes;
-            if (*p == L'"') {
-                word.append(backslashes / 2, L'\\');
-                if (backslashes % 2 == 1 || (quoted && p[1] == L'"')) {
-                    word += L'"';
-                    p += backslashes % 2 == 1 ? 1 : 2;
-                } else {
-                    quoted = !quoted;
-                    ++p;
-                }
-                continue;
-            }
-            word.append(backslashes, L'\\');
-            if (!*p || (!quoted && (*p == L' ' || *p == L'\t')))
-                break;
-            word += *p++;
-        }
-        words.push_back(word);
-    }
 }
 
 // After a read of no bytes, which is the end of a disk file: whether `h` is

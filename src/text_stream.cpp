@@ -1,6 +1,6 @@
 #include "text_stream.h"
 
-#include "crlf.h"
+#include "kernels.h"
 
 #include <algorithm>
 #include <cstring>
@@ -102,7 +102,7 @@ bool TextModeStream::translate()
         return false;
     const size_t before = clean_end_;
     bool trailing_cr;
-    clean_end_ += crlf_to_lf(buf_ + clean_end_, end_ - clean_end_, trailing_cr);
+    clean_end_ += kernels().crlf_to_lf(buf_ + clean_end_, end_ - clean_end_, trailing_cr);
     end_ = clean_end_;
     if (trailing_cr) {
         // Its next byte decides; at the end of the file there is none, and

@@ -3,11 +3,14 @@
 // (arguments, standard input) and wants exact stdout and stderr, the exit
 // status, and every file the run leaves (feedback files, a result file).
 
+#include "graders/help.h"
 #include "harness.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -191,83 +194,26 @@ const harness::Test kManyTest{of("1 " + std::to_string(kMany) + "\n"), File::non
 
 const auto by_name = [](const auto& row) { return std::string(row.param.name); };
 
-// What each adapter's --help gives after its usage line (the Help table).
-const std::string kCmsHelp =
-    "CMS's comparator, a Batch task's manager named checker: grades\n"
-    "CONTESTANT_OUTPUT against CORRECT_OUTPUT for the line count in INPUT.\n"
-    "Standard output: the score, 1.0 or 0.0. Standard error: the task's message,\n"
-    "then, where a line decided, an ADMIN_MESSAGE line for the admins.\n"
-    "Exit status: 0 with a verdict; 1 on a judge fault (a broken input or\n"
-    "reference, the checker's environment failing it, a usage error): nothing\n"
-    "on standard output, the cause on standard error.\n";
-const std::string kKilonovaHelp =
-    "Kilonova's standard checker, the problem's executable attachment checker.cpp:\n"
-    "grades CONTESTANT_OUTPUT against CORRECT_OUTPUT for the line count in INPUT.\n"
-    "Standard output: the score, 1.0 or 0.0. Standard error: the task's message\n"
-    "alone, which Kilonova shows the contestant.\n"
-    "Exit status: 0 with a verdict; 1 on a judge fault (a broken input or\n"
-    "reference, the checker's environment failing it, a usage error): nothing\n"
-    "on standard output, the cause on standard error.\n";
-const std::string kKattisHelp =
-    "An output validator in the Kattis protocol (problem packages, DOMjudge):\n"
-    "grades the team's output against JUDGE_ANSWER for the line count in INPUT.\n"
-    "FEEDBACK_DIR gets judgemessage.txt (the verdict, the deciding line) and\n"
-    "teammessage.txt (the task's message), or on a judge fault judgeerror.txt\n"
-    "(its cause). ARGS are ignored.\n"
-    "Exit status: 42 accepted, 43 wrong answer, 1 judge fault (a broken input\n"
-    "or reference, the checker's environment failing it, a usage error).\n";
-const std::string kTestlibHelp =
-    "A checker in testlib's protocol (Polygon, Codeforces): grades OUTPUT\n"
-    "against ANSWER for the line count in INPUT. The message goes to standard\n"
-    "error after testlib's word for the class, or alone into RESULT_FILE (with\n"
-    "-appes, in testlib's XML form).\n"
-    "Exit status: 0 ok, 1 wrong answer, 2 presentation error (an output that\n"
-    "ends early, has an over-long line or is missing), 3 fail (a judge fault:\n"
-    "a broken input, an answer that cannot be opened, a usage error).\n";
-const std::string kInfoarenaHelp =
-    "An evaluator in infoarena's protocol, with no arguments. Standard output:\n"
-    "the points, 10 or 0; standard error: the task's message.\n"
-    "Exit status: 0 with a verdict; 1 on a judge fault (a broken input or\n"
-    "reference, the checker's environment failing it): nothing on standard\n"
-    "output, the cause on standard error.\n";
-const std::string kEjudgeHelp =
-    "A checker in ejudge's protocol (the problem's check_cmd, with use_corr), as\n"
-    "testlib's ejudge build behaves: grades OUTPUT against ANSWER for the line\n"
-    "count in INPUT; ARGS are ignored. The message goes to standard error after\n"
-    "testlib's word for the class.\n"
-    "Exit status: 0 ok, 5 wrong answer, 4 presentation error (an output that\n"
-    "ends early, has an over-long line or is missing), 6 check failed (a judge\n"
-    "fault: a broken input, an answer that cannot be opened, a usage error).\n";
-const std::string kHustojHelp =
-    "A special judge in HUSTOJ's protocol (also Hydro's hustoj mode): grades\n"
-    "OUTPUT against ANSWER for the line count in INPUT and writes the task's\n"
-    "message on standard output.\n"
-    "Exit status: 0 accepted, 1 otherwise. The protocol has no judge-error\n"
-    "channel: a judge fault rejects too, its cause on standard output and\n"
-    "standard error. Check the tests with check-tests before the contest.\n";
-const std::string kLemonHelp =
-    "A special judge in Lemon's protocol (LemonLime's \"Special judge mode\n"
-    "(lemon)\", Hydro's lemon mode): grades OUTPUT against ANSWER for the line\n"
-    "count in INPUT. SCORE is the test's full score, a whole number; SCORE_FILE\n"
-    "gets the points, SCORE or 0, and MESSAGE_FILE the task's message.\n"
-    "Exit status: 0 with a verdict; 1 on a judge fault (a broken input or\n"
-    "answer, a SCORE that is no whole number or does not fit an int, a usage\n"
-    "error): no SCORE_FILE, the cause on standard error.\n";
-const std::string kSyzojHelp =
-    "A special judge in SYZOJ's protocol (judge-v3, Hydro's syzoj mode), with\n"
-    "no arguments: grades user_out against answer for the line count in input.\n"
-    "Standard output: the score out of 100, 100 or 0; standard error: the\n"
-    "task's message.\n"
-    "Exit status: 0 with a verdict; 1 on a judge fault (a broken input or\n"
-    "answer, the checker's environment failing it): nothing on standard\n"
-    "output, the cause on standard error.\n";
+// An adapter's usage line as it writes it ("usage: ", the line, LF), with
+// `called` for its build name when it was called by another; and its whole
+// --help. The texts themselves are the programs' own (graders/help.h); the
+// Help table holds them against the man pages.
+std::string usage_of(const AdapterHelp& text, const std::string& called = "")
+{
+    const std::string line = called.empty() ? text.usage : called + (text.usage + std::strlen(text.name));
+    return "usage: " + line + "\n";
+}
+std::string help_of(const AdapterHelp& text, const std::string& called = "")
+{
+    return usage_of(text, called) + text.help;
+}
 
 // ---------------------------------------------------------------------------
 // CMS: INPUT CORRECT_OUTPUT CONTESTANT_OUTPUT; score on stdout, message on
 // stderr's first line, ADMIN_MESSAGE lines after it, exit 1 on a judge fault.
 
 const Options kCms = args({"quillbridge.in", "quillbridge.ok", "quillbridge.out"});
-const std::string kCmsUsage = "usage: checker-cms INPUT CORRECT_OUTPUT CONTESTANT_OUTPUT [batch|outputonly]\n";
+const std::string kCmsUsage = usage_of(cms_help());
 
 class Cms : public ::testing::TestWithParam<AdapterRow> {};
 
@@ -387,7 +333,7 @@ INSTANTIATE_TEST_SUITE_P(
 // differs. A judge fault leaves stdout empty ("Invalid score" there).
 
 const Options kKilonova = args({"quillbridge.in", "quillbridge.ok", "quillbridge.out"});
-const std::string kKilonovaUsage = "usage: checker-kilonova INPUT CORRECT_OUTPUT CONTESTANT_OUTPUT\n";
+const std::string kKilonovaUsage = usage_of(kilonova_help());
 
 class Kilonova : public ::testing::TestWithParam<AdapterRow> {};
 
@@ -586,7 +532,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "", "", 1, judge_error("checker fault: cannot read quillbridge.ok: " + kNoFile + "\n")},
         AdapterRow{"too_few_arguments", two_lines(of("ab\ncd\n")),
                    with_stdin(args({"quillbridge.in", "quillbridge.ok"}), Stdin::from_file("quillbridge.out")), "",
-                   "usage: checker-kattis INPUT JUDGE_ANSWER FEEDBACK_DIR [ARGS...] < TEAM_OUTPUT\n", 1},
+                   usage_of(kattis_help()), 1},
         // Feedback that cannot be written is no verdict; when judgeerror.txt
         // cannot be written either, standard error is left.
         AdapterRow{"feedback_dir_missing", two_lines(of("ab\ncd\n")),
@@ -776,8 +722,7 @@ std::string xml(const std::string& outcome, const std::string& message)
     return "<?xml version=\"1.0\" encoding=\"windows-1251\"?><result outcome = \"" + outcome + "\">" + message +
            "</result>\n";
 }
-const std::string kTestlibUsage =
-    "usage: checker-testlib [--testset NAME] [--group NAME] INPUT OUTPUT ANSWER [RESULT_FILE [-appes]]\n";
+const std::string kTestlibUsage = usage_of(testlib_help());
 // What testlib writes to standard error when the message went to a file.
 const std::string kSeeFile = "\nSee file to check exit message\n";
 
@@ -982,38 +927,31 @@ INSTANTIATE_TEST_SUITE_P(
         NamedRow{"cms_version", CHECKER_CMS, "quillbridge-checker-cms", {"--version"},
                  "quillbridge-checker-cms quillbridge-checker " CHECKER_VERSION "\n", "", 0},
         NamedRow{"cms_help", CHECKER_CMS, "quillbridge-checker-cms", {"--help"},
-                 "usage: quillbridge-checker-cms INPUT CORRECT_OUTPUT CONTESTANT_OUTPUT [batch|outputonly]\n" + kCmsHelp,
+                 help_of(cms_help(), "quillbridge-checker-cms"),
                  "", 0},
         NamedRow{"cms_too_few_arguments", CHECKER_CMS, "quillbridge-checker-cms", {"quillbridge.in"}, "",
-                 "usage: quillbridge-checker-cms INPUT CORRECT_OUTPUT CONTESTANT_OUTPUT [batch|outputonly]\n", 1},
+                 usage_of(cms_help(), "quillbridge-checker-cms"), 1},
         NamedRow{"kilonova_version", CHECKER_KILONOVA, "quillbridge-checker-kilonova", {"--version"},
                  "quillbridge-checker-kilonova quillbridge-checker " CHECKER_VERSION "\n", "", 0},
         // A name of the grader's own choosing, as a grader that compiles the
         // single file gives it.
         NamedRow{"kattis_as_validator", CHECKER_KATTIS, "validator", {"--help"},
-                 "usage: validator INPUT JUDGE_ANSWER FEEDBACK_DIR [ARGS...] < TEAM_OUTPUT\n" + kKattisHelp, "", 0},
+                 help_of(kattis_help(), "validator"), "", 0},
         NamedRow{"kattis_no_feedback_dir", CHECKER_KATTIS, "quillbridge-checker-kattis",
                  {"quillbridge.in", "quillbridge.ok"}, "",
-                 "usage: quillbridge-checker-kattis INPUT JUDGE_ANSWER FEEDBACK_DIR [ARGS...] < TEAM_OUTPUT\n", 1},
+                 usage_of(kattis_help(), "quillbridge-checker-kattis"), 1},
         NamedRow{"testlib_version", CHECKER_TESTLIB, "quillbridge-checker-testlib", {"--version"},
                  "quillbridge-checker-testlib quillbridge-checker " CHECKER_VERSION "\n", "", 0},
         NamedRow{"testlib_too_few_arguments", CHECKER_TESTLIB, "quillbridge-checker-testlib", {"a", "b"}, "",
-                 "usage: quillbridge-checker-testlib [--testset NAME] [--group NAME] INPUT OUTPUT ANSWER [RESULT_FILE "
-                 "[-appes]]\n",
-                 3},
+                 usage_of(testlib_help(), "quillbridge-checker-testlib"), 3},
         NamedRow{"infoarena_help", CHECKER_INFOARENA, "quillbridge-checker-infoarena", {"--help"},
-                 "usage: quillbridge-checker-infoarena, run in the test's directory (quillbridge.in, "
-                 "quillbridge.out, quillbridge.ok)\n" +
-                     kInfoarenaHelp,
-                 "", 0},
+                 help_of(infoarena_help(), "quillbridge-checker-infoarena"), "", 0},
         NamedRow{"ejudge_too_few_arguments", CHECKER_EJUDGE, "quillbridge-checker-ejudge", {"a"}, "",
-                 "usage: quillbridge-checker-ejudge [--testset NAME] [--group NAME] INPUT OUTPUT ANSWER [ARGS...]\n",
-                 6},
+                 usage_of(ejudge_help(), "quillbridge-checker-ejudge"), 6},
         NamedRow{"hustoj_version", CHECKER_HUSTOJ, "quillbridge-checker-hustoj", {"--version"},
                  "quillbridge-checker-hustoj quillbridge-checker " CHECKER_VERSION "\n", "", 0},
         NamedRow{"lemon_help", CHECKER_LEMON, "quillbridge-checker-lemon", {"--help"},
-                 "usage: quillbridge-checker-lemon INPUT OUTPUT ANSWER SCORE SCORE_FILE MESSAGE_FILE\n" + kLemonHelp,
-                 "", 0},
+                 help_of(lemon_help(), "quillbridge-checker-lemon"), "", 0},
         NamedRow{"syzoj_version", CHECKER_SYZOJ, "quillbridge-checker-syzoj", {"--version"},
                  "quillbridge-checker-syzoj quillbridge-checker " CHECKER_VERSION "\n", "", 0}),
     [](const auto& row) { return std::string(row.param.name); });
@@ -1023,8 +961,7 @@ INSTANTIATE_TEST_SUITE_P(
 // 5 wrong answer, 4 presentation error, 6 check failed.
 
 const Options kEjudge = args({"quillbridge.in", "quillbridge.out", "quillbridge.ok"});
-const std::string kEjudgeUsage =
-    "usage: checker-ejudge [--testset NAME] [--group NAME] INPUT OUTPUT ANSWER [ARGS...]\n";
+const std::string kEjudgeUsage = usage_of(ejudge_help());
 
 class Ejudge : public ::testing::TestWithParam<AdapterRow> {};
 
@@ -1092,7 +1029,7 @@ INSTANTIATE_TEST_SUITE_P(
 // and stderr.
 
 const Options kHustoj = args({"quillbridge.in", "quillbridge.ok", "quillbridge.out"});
-const std::string kHustojUsage = "usage: checker-hustoj INPUT ANSWER OUTPUT\n";
+const std::string kHustojUsage = usage_of(hustoj_help());
 
 class Hustoj : public ::testing::TestWithParam<AdapterRow> {};
 
@@ -1157,7 +1094,7 @@ Files lemon_files(std::string message, std::string score)
 {
     return {{"message", std::move(message)}, {"score", std::move(score)}};
 }
-const std::string kLemonUsage = "usage: checker-lemon INPUT OUTPUT ANSWER SCORE SCORE_FILE MESSAGE_FILE\n";
+const std::string kLemonUsage = usage_of(lemon_help());
 
 class Lemon : public ::testing::TestWithParam<AdapterRow> {};
 
@@ -1271,36 +1208,46 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---------------------------------------------------------------------------
 // --help, for every adapter: the usage line, its protocol and its exit
-// statuses, the same ones as its man page gives.
+// statuses; the usage line's arguments and the exit statuses are the ones
+// its man page gives.
 
 struct HelpRow {
     const char* name;
     const char* program;
     const char* page;  // its man page, in man/
-    std::string stdout_bytes;
+    AdapterHelp text;
 };
 
 void PrintTo(const HelpRow& row, std::ostream* os) { *os << row.name; }
+
+// The runs of characters that `take` takes and that stand alone in `text`:
+// no letter, digit or '-' right before them, no letter or digit right after
+// ("42" in "42 accepted", INPUT in "[INPUT]", not APPES in "-APPES").
+template <typename Take>
+std::vector<std::string> standalone_runs(const std::string& text, Take take)
+{
+    const auto word = [&text](size_t at) { return std::isalnum(static_cast<unsigned char>(text[at])) != 0; };
+    std::vector<std::string> found;
+    for (size_t i = 0; i < text.size();) {
+        if (!take(text[i])) {
+            ++i;
+            continue;
+        }
+        size_t end = i;
+        while (end < text.size() && take(text[end]))
+            ++end;
+        if ((i == 0 || !(word(i - 1) || text[i - 1] == '-')) && (end == text.size() || !word(end)))
+            found.push_back(text.substr(i, end - i));
+        i = end;
+    }
+    return found;
+}
 
 // The whole numbers that stand alone in `text` ("42 accepted, 43 ..."),
 // each once, in order.
 std::vector<std::string> numbers_in(const std::string& text)
 {
-    const auto digit = [&text](size_t at) { return at < text.size() && text[at] >= '0' && text[at] <= '9'; };
-    const auto word = [&text](size_t at) { return std::isalnum(static_cast<unsigned char>(text[at])) != 0; };
-    std::vector<std::string> found;
-    for (size_t i = 0; i < text.size();) {
-        if (!digit(i)) {
-            ++i;
-            continue;
-        }
-        size_t end = i;
-        while (digit(end))
-            ++end;
-        if ((i == 0 || !word(i - 1)) && (end == text.size() || !word(end)))
-            found.push_back(text.substr(i, end - i));
-        i = end;
-    }
+    std::vector<std::string> found = standalone_runs(text, [](char c) { return c >= '0' && c <= '9'; });
     std::sort(found.begin(), found.end());
     found.erase(std::unique(found.begin(), found.end()), found.end());
     return found;
@@ -1317,14 +1264,46 @@ std::vector<std::string> man_page_statuses(const std::string& page)
     return numbers_in(text.substr(from, to == std::string::npos ? std::string::npos : to - from));
 }
 
+// The first form of a man page's SYNOPSIS, its macros (.B, .RI...) dropped
+// and its lines joined: "quillbridge-checker-cms INPUT ... [ batch | ...".
+std::string man_page_synopsis(const std::string& page)
+{
+    const std::string text = harness::read_file(std::string(MAN_DIR) + "/" + page);
+    const std::string head = ".SH SYNOPSIS\n";
+    const size_t from = text.find(head);
+    if (from == std::string::npos)
+        return "";
+    const size_t to = text.find("\n.br\n", from);
+    std::string joined;
+    size_t at = from + head.size();
+    while (at < to && at < text.size()) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string line = text.substr(at, end - at);
+        if (!line.empty() && line[0] == '.')
+            line.erase(0, line.find(' ') == std::string::npos ? line.size() : line.find(' ') + 1);
+        joined += (joined.empty() ? "" : " ") + line;
+        at = end + 1;
+    }
+    return joined;
+}
+
+// The placeholders of a usage line or a synopsis (INPUT, SCORE_FILE...):
+// its words in capitals, in order; a flag's (-APPES) are none.
+std::vector<std::string> placeholders_in(const std::string& text)
+{
+    return standalone_runs(text, [](char c) { return (c >= 'A' && c <= 'Z') || c == '_'; });
+}
+
 class Help : public ::testing::TestWithParam<HelpRow> {};
 
-TEST_P(Help, GivesTheProtocolAndTheExitStatusesOfTheManPage)
+TEST_P(Help, GivesTheUsageAndTheExitStatusesOfTheManPage)
 {
     const HelpRow& row = GetParam();
     harness::TempDir dir;
     const harness::Result r = harness::run(row.program, dir.path(), {"--help"});
-    EXPECT_EQ(r.out, row.stdout_bytes);
+    EXPECT_EQ(r.out, help_of(row.text));
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.status, 0);
     const size_t exit = r.out.find("\nExit status: ");
@@ -1332,25 +1311,28 @@ TEST_P(Help, GivesTheProtocolAndTheExitStatusesOfTheManPage)
     const std::vector<std::string> page = man_page_statuses(row.page);
     EXPECT_FALSE(page.empty()) << row.page << " names no exit status";
     EXPECT_EQ(numbers_in(r.out.substr(exit)), page) << "the exit statuses of --help and of " << row.page;
+    // The usage line names the program and its arguments as the page does.
+    const std::string synopsis = man_page_synopsis(row.page);
+    EXPECT_EQ(synopsis.substr(0, synopsis.find(' ')), std::string("quillbridge-") + row.text.name) << synopsis;
+    EXPECT_EQ(std::string(row.text.usage).compare(0, std::strlen(row.text.name), row.text.name), 0)
+        << row.text.usage;
+    EXPECT_EQ(placeholders_in(row.text.usage), placeholders_in(synopsis))
+        << "the arguments of the usage line and of the synopsis of " << row.page << ": " << row.text.usage
+        << " / " << synopsis;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, Help,
     ::testing::Values(
-        HelpRow{"cms", CHECKER_CMS, "checker-cms.1", kCmsUsage + kCmsHelp},
-        HelpRow{"kilonova", CHECKER_KILONOVA, "checker-kilonova.1", kKilonovaUsage + kKilonovaHelp},
-        HelpRow{"kattis", CHECKER_KATTIS, "checker-kattis.1",
-                "usage: checker-kattis INPUT JUDGE_ANSWER FEEDBACK_DIR [ARGS...] < TEAM_OUTPUT\n" + kKattisHelp},
-        HelpRow{"testlib", CHECKER_TESTLIB, "checker-testlib.1", kTestlibUsage + kTestlibHelp},
-        HelpRow{"infoarena", CHECKER_INFOARENA, "checker-infoarena.1",
-                "usage: checker-infoarena, run in the test's directory (quillbridge.in, quillbridge.out, "
-                "quillbridge.ok)\n" +
-                    kInfoarenaHelp},
-        HelpRow{"ejudge", CHECKER_EJUDGE, "checker-ejudge.1", kEjudgeUsage + kEjudgeHelp},
-        HelpRow{"hustoj", CHECKER_HUSTOJ, "checker-hustoj.1", kHustojUsage + kHustojHelp},
-        HelpRow{"lemon", CHECKER_LEMON, "checker-lemon.1", kLemonUsage + kLemonHelp},
-        HelpRow{"syzoj", CHECKER_SYZOJ, "checker-syzoj.1",
-                "usage: checker-syzoj, run in the directory of input, user_out and answer\n" + kSyzojHelp}),
+        HelpRow{"cms", CHECKER_CMS, "checker-cms.1", cms_help()},
+        HelpRow{"kilonova", CHECKER_KILONOVA, "checker-kilonova.1", kilonova_help()},
+        HelpRow{"kattis", CHECKER_KATTIS, "checker-kattis.1", kattis_help()},
+        HelpRow{"testlib", CHECKER_TESTLIB, "checker-testlib.1", testlib_help()},
+        HelpRow{"infoarena", CHECKER_INFOARENA, "checker-infoarena.1", infoarena_help()},
+        HelpRow{"ejudge", CHECKER_EJUDGE, "checker-ejudge.1", ejudge_help()},
+        HelpRow{"hustoj", CHECKER_HUSTOJ, "checker-hustoj.1", hustoj_help()},
+        HelpRow{"lemon", CHECKER_LEMON, "checker-lemon.1", lemon_help()},
+        HelpRow{"syzoj", CHECKER_SYZOJ, "checker-syzoj.1", syzoj_help()}),
     by_name);
 
 }  // namespace

@@ -1,16 +1,12 @@
 // The in-place CR LF rewrite against a plain one, on every length up to a
 // few vector chunks and on strings dense in CR and LF.
 
-#include "src/crlf.h"
+#include "tests/kernel_rows.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
-
-// gtest's listing names the kernel, not its bytes; declared beside the
-// enum, where gtest looks for it.
-void PrintTo(CrlfKernel kernel, std::ostream* os);
 
 namespace {
 
@@ -26,11 +22,11 @@ std::string plain(const std::string& s, bool& trailing_cr)
     return r;
 }
 
-class CrLf : public ::testing::TestWithParam<CrlfKernel> {};
+class CrLf : public ::testing::TestWithParam<Kernels> {};
 
 TEST_P(CrLf, MatchesAPlainRewrite)
 {
-    if (!crlf_kernel_runs(GetParam()))
+    if (!GetParam().runs())
         GTEST_SKIP() << "this processor does not run the kernel";
     std::mt19937 rng(7);
     const char alphabet[] = {'\r', '\n', '\r', 'a', '\0'};
@@ -42,27 +38,14 @@ TEST_P(CrLf, MatchesAPlainRewrite)
             bool want_cr = false, got_cr = true;
             const std::string want = plain(s, want_cr);
             std::string buf = s;
-            const size_t kept = crlf_to_lf_with(GetParam(), buf.data(), buf.size(), got_cr);
+            const size_t kept = GetParam().crlf_to_lf(buf.data(), buf.size(), got_cr);
             ASSERT_EQ(buf.substr(0, kept), want) << "length " << n;
             ASSERT_EQ(got_cr, want_cr) << "length " << n;
         }
     }
 }
 
-std::string kernel_name(const ::testing::TestParamInfo<CrlfKernel>& info)
-{
-    switch (info.param) {
-    case CrlfKernel::scalar: return "scalar";
-    case CrlfKernel::ssse3: return "ssse3";
-    case CrlfKernel::avx2: return "avx2";
-    case CrlfKernel::avx512_vbmi2: return "avx512_vbmi2";
-    }
-    return "unknown";
-}
-
-INSTANTIATE_TEST_SUITE_P(Kernels, CrLf,
-                         ::testing::Values(CrlfKernel::scalar, CrlfKernel::ssse3, CrlfKernel::avx2, CrlfKernel::avx512_vbmi2),
-                         kernel_name);
+INSTANTIATE_TEST_SUITE_P(Kernels, CrLf, ::testing::ValuesIn(rows_of_each_build(&Kernels::crlf_to_lf)), level_name);
 
 TEST(CrLfBest, KeepsLoneCrAndHoldsTrailingCr)
 {
@@ -81,12 +64,10 @@ TEST(CrLfBest, KeepsLoneCrAndHoldsTrailingCr)
     for (const Case& c : cases) {
         std::string buf = c.in;
         bool cr = !c.trailing_cr;
-        const size_t kept = crlf_to_lf(buf.data(), buf.size(), cr);
+        const size_t kept = kernels().crlf_to_lf(buf.data(), buf.size(), cr);
         EXPECT_EQ(buf.substr(0, kept), c.out);
         EXPECT_EQ(cr, c.trailing_cr);
     }
 }
 
 }  // namespace
-
-void PrintTo(CrlfKernel kernel, std::ostream* os) { *os << kernel_name({kernel, 0}); }

@@ -1,8 +1,8 @@
-// Every build of the block scan against a plain byte loop, on windows whose
-// lines, differences, long lines and CRs fall at every offset of a block.
+// Every row of the kernel table's block scan and LF run against a plain
+// byte loop, on windows whose lines, differences, long lines and CRs fall
+// at every offset of a block.
 
-#include "src/cpu.h"
-#include "src/line_scan.h"
+#include "tests/kernel_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,6 @@
 #include <vector>
 
 namespace {
-
-using ScanFn = EqualLines (*)(const char*, const char*, size_t, size_t, size_t, uint64_t);
 
 // The rules, a line at a time: equal lines of at most 99 characters, each
 // ended by LF, none with a CR at an offset in [mixed_from, mixed_to).
@@ -36,19 +34,11 @@ EqualLines plain(const std::string& a, const std::string& b, size_t mixed_from, 
     return {lines, start, 0, false};
 }
 
-struct Build {
-    const char* name;
-    ScanFn fn;
-    bool runs;
-};
-
-class LineScan : public ::testing::TestWithParam<Build> {};
-
-void PrintTo(const Build& build, std::ostream* os) { *os << build.name; }
+class LineScan : public ::testing::TestWithParam<Kernels> {};
 
 TEST_P(LineScan, SkipsTheLinesAPlainLoopSkips)
 {
-    if (!GetParam().runs)
+    if (!GetParam().runs())
         GTEST_SKIP() << "this processor does not run this build";
     std::mt19937 rng(11);
     auto below = [&rng](size_t n) { return static_cast<size_t>(rng() % n); };
@@ -80,42 +70,19 @@ TEST_P(LineScan, SkipsTheLinesAPlainLoopSkips)
         const uint64_t counts[] = {1 + below(10), a.size() - below(2), 1 + below(a.size() / 8 + 1), UINT64_MAX};
         const uint64_t max_lines = counts[below(5) % 4];
         const EqualLines want = plain(a, b, from, to, max_lines);
-        const EqualLines got = GetParam().fn(a.data(), b.data(), a.size(), from, to, max_lines);
+        const EqualLines got = GetParam().equal_lines(a.data(), b.data(), a.size(), from, to, max_lines);
         ASSERT_EQ(got.lines, want.lines) << "round " << round;
         ASSERT_EQ(got.bytes, want.bytes) << "round " << round;
     }
 }
 
-std::vector<Build> builds()
-{
-    std::vector<Build> v = {{"best", equal_lines, true}, {"portable", equal_lines_portable, true}};
-#if defined(__x86_64__)
-    v.push_back({"sse2", equal_lines_sse2, true});
-    v.push_back({"avx2", equal_lines_avx2, cpu::has_avx2_bmi()});
-#endif
-    return v;
-}
-
-INSTANTIATE_TEST_SUITE_P(Builds, LineScan, ::testing::ValuesIn(builds()),
-                         [](const auto& build) { return std::string(build.param.name); });
-
-using RunFn = size_t (*)(const char*, size_t);
-
-struct RunBuild {
-    const char* name;
-    RunFn fn;
-    bool runs;
-};
-
-class LeadingLfs : public ::testing::TestWithParam<RunBuild> {};
-
-void PrintTo(const RunBuild& build, std::ostream* os) { *os << build.name; }
+class LeadingLfs : public ::testing::TestWithParam<Kernels> {};
 
 // Runs of LF of every length up to a few vector steps, ended by a byte that
 // is not LF (CR, NUL, a byte that differs from LF in one bit) or by the end.
 TEST_P(LeadingLfs, FindsTheFirstByteAPlainLoopFinds)
 {
-    if (!GetParam().runs)
+    if (!GetParam().runs())
         GTEST_SKIP() << "this processor does not run this build";
     std::mt19937 rng(5);
     const std::string stops("\r\0\x0b\x8a a", 6);
@@ -134,22 +101,30 @@ TEST_P(LeadingLfs, FindsTheFirstByteAPlainLoopFinds)
                 ++want;
             // Past the end, bytes that would stop it too late.
             std::string padded = s.substr(0, n) + std::string(64, '\n');
-            ASSERT_EQ(GetParam().fn(padded.data(), n), want) << "run " << run << ", length " << n;
+            ASSERT_EQ(GetParam().leading_lfs(padded.data(), n), want) << "run " << run << ", length " << n;
         }
     }
 }
 
-std::vector<RunBuild> run_builds()
-{
-    std::vector<RunBuild> v = {{"best", leading_lfs, true}, {"portable", leading_lfs_portable, true}};
-#if defined(__x86_64__)
-    v.push_back({"sse2", leading_lfs_sse2, true});
-    v.push_back({"avx2", leading_lfs_avx2, cpu::has_avx2_bmi()});
-#endif
-    return v;
-}
+INSTANTIATE_TEST_SUITE_P(Kernels, LineScan, ::testing::ValuesIn(rows_of_each_build(&Kernels::equal_lines)), level_name);
+INSTANTIATE_TEST_SUITE_P(Kernels, LeadingLfs, ::testing::ValuesIn(rows_of_each_build(&Kernels::leading_lfs)), level_name);
 
-INSTANTIATE_TEST_SUITE_P(Builds, LeadingLfs, ::testing::ValuesIn(run_builds()),
-                         [](const auto& build) { return std::string(build.param.name); });
+// The reader takes the most capable row this processor runs, and keeps it;
+// the last row is its fallback, and runs everywhere.
+TEST(KernelTable, TheReaderTakesTheFirstRowThisProcessorRuns)
+{
+    const KernelTable table = kernel_table();
+    ASSERT_GT(table.size, 0u);
+    ASSERT_TRUE(table.rows[table.size - 1].runs());
+    const Kernels* first = table.end();
+    for (const Kernels& row : table) {
+        if (row.runs()) {
+            first = &row;
+            break;
+        }
+    }
+    EXPECT_EQ(&kernels(), first) << "took " << kernels().level << ", not " << first->level;
+    EXPECT_EQ(&kernels(), &kernels());
+}
 
 }  // namespace

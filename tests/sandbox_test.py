@@ -14,6 +14,7 @@ why; the rows of --sandbox none run everywhere.
 
 import argparse
 import os
+import resource
 import shutil
 import subprocess
 import sys
@@ -27,12 +28,14 @@ INPUT, REFERENCE = b"1 1\n", b"a\n"
 CORRECT, WRONG = "10 Corect!!!", "0 Gresit!"
 
 HEADER = r"""
+#include <arpa/inet.h>
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -92,6 +95,29 @@ SOURCES = {
         waitpid(p, 0, 0);
         answer("a\n");
         return 0;""",
+    "writes_outside_its_folder": r"""
+        const char *paths[] = {"/x", "/dev/shm/x", "/dev/x", "/usr/x", "/etc/x", "/tmp/x", "/proc/x", 0};
+        for (int i = 0; paths[i]; i++) {
+          FILE *f = fopen(paths[i], "w");
+          if (f) { fclose(f); return 3; }
+        }
+        answer("a\n");
+        return 0;""",
+    "reaches_the_network": r"""
+        struct sockaddr_in to;
+        memset(&to, 0, sizeof to);
+        to.sin_family = AF_INET;
+        to.sin_port = htons(53);
+        inet_pton(AF_INET, "1.1.1.1", &to.sin_addr);
+        int s = socket(AF_INET, SOCK_DGRAM, 0);
+        if (s >= 0 && sendto(s, "x", 1, 0, (struct sockaddr *)&to, sizeof to) == 1) return 3;
+        answer("a\n");
+        return 0;""",
+    "output_is_a_link": r"""
+        answer("a\n");
+        if (rename("quillbridge.out", "real.out") != 0 || symlink("real.out", "quillbridge.out") != 0) return 8;
+        return 0;""",
+    "output_is_a_fifo": 'return mkfifo("quillbridge.out", 0666) != 0 ? 8 : 0;',
     "sleeper": 'sleep(60); answer("a\\n"); return 0;',
     "spins": 'for (volatile unsigned i = 0;; i++) {} return 0;',
     "spins_past_the_limit": r"""
@@ -132,6 +158,11 @@ SOURCES = {
         memset(p, 1, size);
         answer("a\n");
         return 0;""",
+    "prints_past_the_limit_and_ends": r"""
+        static char block[100 << 10];  /* in one write, then gone: the pipe holds it */
+        memset(block, 'x', sizeof block);
+        answer("a\n");
+        return write(1, block, sizeof block) < 0 ? 7 : 0;""",
     "prints_1_gib": r"""
         static char block[1 << 16];
         memset(block, 'x', sizeof block);
@@ -151,6 +182,10 @@ def accepted(o):
 
 def wrong(o):
     return o.status == 0 and o.limit is None and o.checker == WRONG
+
+
+def no_output(o):
+    return o.status == 0 and o.limit is None and o.checker == "0 Nu exista fisier de iesire!"
 
 
 def by_the_wall_clock(o):  # 2 x 0.5 + 1 s
@@ -175,6 +210,10 @@ ROWS = [
     ("hard_links_reference_to_output", "bwrap", "file", wrong, "WA, the reference not written into its output"),
     ("forks_2000_times", "bwrap", "file", accepted, "AC, its forks stopped by the process limit"),
     ("setsid_orphan", "bwrap", "file", accepted, "AC, its orphan killed"),
+    ("writes_outside_its_folder", "bwrap", "file", accepted, "AC: it could write nowhere else"),
+    ("reaches_the_network", "bwrap", "file", accepted, "AC: it could send nothing"),
+    ("output_is_a_link", "bwrap", "file", no_output, "WA: a link is no output"),
+    ("output_is_a_fifo", "bwrap", "file", no_output, "WA: a FIFO is no output, and blocks nothing"),
     ("sleeper", "bwrap", "file", by_the_wall_clock, "TLE by the wall clock"),
     ("spins", "bwrap", "file", by_cpu_time, "TLE by CPU time"),
     ("spins_past_the_limit", "bwrap", "file", lambda o: o.limit == "cpu" and o.status == 0 and o.checker is None,
@@ -269,6 +308,51 @@ class Hostile(unittest.TestCase):
                     continue
                 self.row(i, name, mode, io, earned, words)
 
+    def test_rows_as_another_user(self):
+        """Where the tests run as root, the table once more as user 65534:
+        bubblewrap then makes a user namespace, whose user owns the
+        sandbox's own folders. The programs and this file are copied where
+        that user reaches them (the build may lie below a folder only root
+        may enter)."""
+        if os.geteuid() != 0:
+            print("skipped: the table as another user: the tests do not run as root")
+            return
+        copy = os.path.join(self.d, "copy")
+        shutil.copytree(ARGS.bin, copy, ignore=lambda folder, names: [
+            n for n in names if folder == ARGS.bin and n not in ("checker", "sandbox-launcher", "python")])
+        shutil.copy(os.path.abspath(__file__), copy)
+        for folder, subfolders, files in os.walk(copy):
+            for name in [folder] + [os.path.join(folder, n) for n in subfolders + files]:
+                os.chmod(name, os.stat(name).st_mode | 0o055)
+        python = "/usr/bin/python3" if os.access("/usr/bin/python3", os.X_OK) else sys.executable
+
+        def as_nobody():
+            os.setgroups([])
+            os.setgid(65534)
+            os.setuid(65534)
+
+        r = subprocess.run([python, os.path.join(copy, os.path.basename(__file__)), "--bin", copy, "--cxx", ARGS.cxx,
+                            "Hostile.test_rows"], preexec_fn=as_nobody, cwd="/", capture_output=True, timeout=100,
+                           env={"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": "/", "LANG": "C.UTF-8"})
+        print(r.stdout.decode(errors="replace"), end="")
+        self.assertEqual(r.returncode, 0, r.stderr.decode(errors="replace"))
+
+    def test_output_left_in_the_pipe(self):
+        """Standard output that the solution wrote just before it ended
+        counts to the output limit, whether the launcher reads it first (and
+        stops the solution) or reaps the solution first and finds it still
+        in the pipe (here 64 KiB, less than the pipe holds)."""
+        test = self.make_test(os.path.join(self.d, "test"))
+        program = os.path.join(self.bin, "prints_past_the_limit_and_ends")
+        for mode in ("bwrap", "none"):
+            if mode == "bwrap" and self.no_bwrap:
+                print(f"skipped: output left in the pipe, bwrap: {self.no_bwrap}")
+                continue
+            with self.subTest(mode=mode):
+                o = sandbox.run([program], test, "file", sandbox.Limits(**dict(LIMITS, output=64 << 10)), mode, 0,
+                                binds=[program], checker=os.path.join(ARGS.bin, "checker"), launcher=self.launcher())
+                self.assertEqual((o.limit, o.checker, o.printed), ("output", None, 100 << 10), repr(o))
+
     def test_python_and_a_missing_program(self):
         """A solution in Python, through the system's interpreter (the
         sandbox shows /usr), and a program that is not there."""
@@ -287,6 +371,31 @@ class Hostile(unittest.TestCase):
                         **how)
         self.assertEqual((o.status, o.checker), (127, None), repr(o))
         self.assertEqual(o.message, "exec: No such file or directory", repr(o))
+
+    def test_a_full_scratch_disk(self):
+        """A full scratch disk is the host's fault, never the solution's: an
+        error, not a verdict. A file-size limit of one byte on this process
+        stands for it: with bubblewrap the input is bound in as it is and
+        the output cannot be copied out; without it, the input's copy for
+        the solution's folder cannot be written."""
+        test = self.make_test(os.path.join(self.d, "test"))
+        program = os.path.join(self.bin, "correct")
+        soft, hard = resource.getrlimit(resource.RLIMIT_FSIZE)
+        for mode, error in (("bwrap", r"^\S+/quillbridge.out: cannot copy the output of test out of the sandbox "
+                                      r"\(is the scratch disk full\?\)$"),
+                            ("none", r"^\S+/run/quillbridge.in: cannot write it: File too large$")):
+            if mode == "bwrap" and self.no_bwrap:
+                print(f"skipped: a full scratch disk, bwrap: {self.no_bwrap}")
+                continue
+            with self.subTest(mode=mode):
+                resource.setrlimit(resource.RLIMIT_FSIZE, (1, hard))
+                try:
+                    with self.assertRaisesRegex(sandbox.Refused, error):
+                        sandbox.run([program], test, "file", sandbox.Limits(**LIMITS), mode, 0, binds=[program],
+                                    checker=os.path.join(ARGS.bin, "checker"), launcher=self.launcher())
+                finally:
+                    resource.setrlimit(resource.RLIMIT_FSIZE, (soft, hard))
+                self.assertEqual(os.listdir(self.scratch), [])
 
     @staticmethod
     def make_test(folder):
@@ -344,6 +453,24 @@ class Refusals(unittest.TestCase):
         missing = os.path.join(ARGS.bin, "no-such-launcher")
         with self.assertRaisesRegex(sandbox.SandboxError, "^no sandbox-launcher at .*no-such-launcher: build it first$"):
             sandbox.check("none", missing)
+
+    def test_no_slot_users(self):
+        """A root that cannot become the slots' users (root of a user
+        namespace alone) is refused before any run; uid 2^32 - 1, which no
+        one can become, stands for one."""
+        if os.geteuid() != 0:
+            print("skipped: no slot users: the tests do not run as root")
+            return
+        saved = sandbox.SLOT_UID, dict(sandbox._usable)
+        sandbox.SLOT_UID, sandbox._usable = 2 ** 32 - 1, {}
+        try:
+            with self.assertRaises(sandbox.SandboxError) as e:
+                sandbox.check("none", os.path.join(ARGS.bin, "sandbox-launcher"))
+        finally:
+            sandbox.SLOT_UID, sandbox._usable = saved
+        self.assertEqual(str(e.exception), "root cannot run the solutions as the slots' own users (uid 4294967295 "
+                         "and up) here (setgid: Invalid argument); root of a user namespace may have no other "
+                         "users: run it as another user")
 
     def test_no_bubblewrap(self):
         # A PATH without bwrap stands for a machine without bubblewrap.

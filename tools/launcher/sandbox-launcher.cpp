@@ -181,6 +181,7 @@ void cloexec_from_3() {
   setpgid(0, 0);
   signal(SIGCHLD, SIG_DFL);
   signal(SIGPIPE, SIG_DFL);
+  signal(SIGXFSZ, SIG_DFL);
   // Its standard error goes nowhere: the launcher's own is its parent's.
   int null = open("/dev/null", O_WRONLY);
   if (null < 0 || dup2(in_fd, 0) < 0 || dup2(out_fd, 1) < 0 || dup2(null, 2) < 0) die("redirect");
@@ -287,6 +288,8 @@ int main(int argc, char** argv) {
   sa.sa_flags = SA_RESTART | SA_NOCLDSTOP;
   sigaction(SIGCHLD, &sa, nullptr);
   signal(SIGPIPE, SIG_IGN);
+  // A full disk on the parent's side is an error to report, not a death.
+  signal(SIGXFSZ, SIG_IGN);
 
   if (o.uid >= 0 && chown(o.dir.c_str(), static_cast<uid_t>(o.uid), static_cast<gid_t>(o.gid)) != 0)
     fail(o.dir.c_str());
@@ -347,7 +350,7 @@ int main(int argc, char** argv) {
     if (done) break;
     double t = now(), wait_for = deadline - t;
     if (wait_for <= 0) {
-      stopped = "wall";
+      if (stopped.empty()) stopped = "wall";
       kill(-pid, SIGKILL);
       kill(pid, SIGKILL);
       wait_for = 1;
@@ -398,6 +401,13 @@ int main(int argc, char** argv) {
   }
   double wall = now() - start;
   kill_all(o, pid);
+  // What it wrote before it ended, still in the pipe, counts too.
+  while (stdout_pipe[0] >= 0) {
+    ssize_t got = read(stdout_pipe[0], sink, sizeof sink);
+    if (got <= 0) break;
+    printed += got;
+  }
+  if (stopped.empty() && printed > o.fsize) stopped = "output";
 
   char err[256] = "";
   ssize_t got_err = read(err_pipe[0], err, sizeof err - 1);
@@ -420,7 +430,7 @@ int main(int argc, char** argv) {
       out_file = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     }
     output = copy_out(out_file, o.out_fd);
-    close(o.out_fd);
+    if (close(o.out_fd) != 0) output = "error";
   }
   double cpu = static_cast<double>(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) +
                static_cast<double>(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) * 1e-6;

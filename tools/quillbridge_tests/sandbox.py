@@ -32,8 +32,12 @@ from .sources import FileSource
 MODES = ("bwrap", "none")
 # Each parallel slot's user, when the runner is root: users that own no
 # file and no other process, one per slot, so that the process limit of
-# one run cannot be used up by another's.
-SLOT_UID = 2147000000
+# one run cannot be used up by another's. A block of SLOTS users per
+# runner, found from its pid (below 2^22, Linux's largest), so that two
+# runners at once, or two tests, never share one: the highest is below
+# 2^32 - 1.
+SLOTS = 512
+SLOT_UID = 2000000000 + os.getpid() % (1 << 22) * SLOTS
 # Where the sandbox puts things (inside it).
 BOX = "/box"
 LAUNCHER_INSIDE = "/sandbox-launcher"
@@ -43,7 +47,7 @@ SYSTEM = ("/usr", "/bin", "/sbin", "/lib", "/lib32", "/lib64", "/libx32", "/etc"
 # Room on the run's tmpfs beyond the output limit: a full-size output
 # still fits, with the small files a program may leave.
 TMPFS_SLACK = 1 << 20
-ENVIRONMENT = {"PATH": "/usr/local/bin:/usr/bin:/bin", "LANG": "C.UTF-8", "HOME": BOX}
+ENVIRONMENT = {"PATH": "/usr/local/bin:/usr/bin:/bin", "LANG": "C.UTF-8"}
 OFF = "isolation is off (--sandbox none): the solution sees and may change the whole machine"
 
 
@@ -100,12 +104,39 @@ def check(mode, launcher=None):
     launcher = launcher or default_launcher()
     if not os.access(launcher, os.X_OK):
         raise SandboxError(f"no sandbox-launcher at {launcher}: build it first")
-    if mode == "none":
-        return
     if mode not in _usable:
-        _usable[mode] = usable()
+        _usable[mode] = usable() if mode == "bwrap" else None
+        if not _usable[mode] and os.geteuid() == 0:
+            _usable[mode] = slot_users(launcher)
     if _usable[mode]:
         raise SandboxError(_usable[mode])
+
+
+def slot_users(launcher):
+    """Why the launcher cannot run a program as a slot's user here, or
+    None: a root that is root of a user namespace alone has no such users."""
+    folder = tempfile.mkdtemp(prefix="quillbridge-probe-")
+    read, write = os.pipe()
+    try:
+        r = subprocess.run([launcher, "--dir", folder, "--report", str(write), "--uid", str(SLOT_UID),
+                            "--gid", str(SLOT_UID), "--", "/bin/true"], pass_fds=(write,), stdin=subprocess.DEVNULL,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, timeout=30)
+        os.close(write)
+        write = None
+        with os.fdopen(read, "rb") as f:
+            said = f.read().decode("utf-8", "replace").strip()
+    except (OSError, subprocess.TimeoutExpired) as e:
+        return f"{launcher}: cannot run it: {reason(e)}"
+    finally:
+        if write is not None:
+            os.close(write)
+        remove_tree(folder)
+    if r.returncode == 0 and " status=0 " in said:
+        return None
+    cause = said.partition(" note=")[2] or (r.stderr.decode("utf-8", "replace").strip().splitlines()
+                                            or ["no message"])[-1]
+    return (f"root cannot run the solutions as the slots' own users (uid {SLOT_UID} and up) here ({cause}); "
+            "root of a user namespace may have no other users: run it as another user")
 
 
 def usable():
@@ -114,7 +145,7 @@ def usable():
     if not bwrap:
         return go_on("bubblewrap (bwrap) is not installed: apt-get install bubblewrap")
     try:
-        r = subprocess.run(bwrap_argv(bwrap, 1 << 20) + ["--", "/bin/true"], stdin=subprocess.DEVNULL,
+        r = subprocess.run(bwrap_argv(bwrap, 1 << 20) + SEALED + ["--", "/bin/true"], stdin=subprocess.DEVNULL,
                            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, timeout=30)
     except (OSError, subprocess.TimeoutExpired) as e:
         return go_on(f"{bwrap}: cannot run it: {reason(e)}")
@@ -135,6 +166,12 @@ def bwrap_argv(bwrap, size):
             argv += ["--ro-bind", path, path]
     return argv + ["--proc", "/proc", "--dev", "/dev", "--perms", "0755", "--size", str(size),
                    "--tmpfs", BOX, "--chdir", BOX]
+
+
+# Last, after every mount point is made: the sandbox's own root and /dev
+# are tmpfs that its user owns where it is not root, uncapped; read-only,
+# they leave the run's folder the one place it can write.
+SEALED = ["--remount-ro", "/", "--remount-ro", "/dev"]
 
 
 def reachable(binds):
@@ -159,9 +196,12 @@ def reachable(binds):
 def fresh(path, source):
     """The file `path` made new with the bytes of `source`: never through a
     link, never over a file."""
-    fd = os.open(path, os.O_WRONLY | os.O_CREAT | os.O_EXCL | os.O_NOFOLLOW | os.O_CLOEXEC, 0o644)
-    with os.fdopen(fd, "wb") as f:
-        source.copy_to(f)
+    try:
+        fd = os.open(path, os.O_WRONLY | os.O_CREAT | os.O_EXCL | os.O_NOFOLLOW | os.O_CLOEXEC, 0o644)
+        with os.fdopen(fd, "wb") as f:
+            source.copy_to(f)
+    except OSError as e:  # a full scratch disk, most likely
+        raise Refused(f"{path}: cannot write it: {reason(e)}")
 
 
 def readable_as_is(source, root):
@@ -176,6 +216,8 @@ def run(command, test, io, limits, mode, slot, binds=(), checker=None, launcher=
     """Runs `command` (argv, paths absolute) on `test` and grades it; an Outcome."""
     if io not in ("file", "stdio"):
         raise SandboxError(f"io {io!r}: file or stdio")
+    if not 0 <= slot < SLOTS:
+        raise SandboxError(f"slot {slot}: at most {SLOTS} runs at once")
     launcher = os.path.abspath(launcher or default_launcher())
     checker = os.path.abspath(checker or cli.default_checker(here()))
     root = os.geteuid() == 0
@@ -217,14 +259,18 @@ def run(command, test, io, limits, mode, slot, binds=(), checker=None, launcher=
                 outer = bwrap_argv(shutil.which("bwrap") or "bwrap", limits.output + TMPFS_SLACK)
                 outer += ["--ro-bind", launcher, LAUNCHER_INSIDE]
                 outer += ["--ro-bind", inp, BOX + "/" + IN if io == "file" else INPUT_INSIDE]
-                outer += reachable(binds)
+                outer += reachable(binds) + SEALED
                 argv = outer + ["--"] + argv + ["--pidns", "--capped"]
             argv += ["--"] + list(command)
             try:
                 proc = subprocess.Popen(argv, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                        stderr=subprocess.PIPE, pass_fds=(out_fd, report_w), env=ENVIRONMENT)
+                                        stderr=subprocess.PIPE, pass_fds=(out_fd, report_w),
+                                        env=dict(ENVIRONMENT, HOME=dir_))
             except OSError as e:
                 raise SandboxError(f"{argv[0]}: cannot run it: {reason(e)}")
+        except BaseException:
+            os.close(report_r)
+            raise
         finally:
             os.close(out_fd)
             os.close(report_w)
@@ -237,6 +283,9 @@ def run(command, test, io, limits, mode, slot, binds=(), checker=None, launcher=
             proc.wait()
             raise
         outcome = outcome_of(report, err, mode, root, limits)
+        if outcome.output == "error":  # the host's side: never the solution's fault
+            raise SandboxError(f"{out_path}: cannot copy the output of {test.name} out of the sandbox "
+                               "(is the scratch disk full?)")
         if outcome.output != "regular":
             os.remove(out_path)
         if outcome.status == 0 and outcome.limit is None:
@@ -296,10 +345,7 @@ def grade(checker, test, work, outcome):
         if name != OUT:
             path = os.path.join(work, name)
             remove_tree(path) if os.path.isdir(path) and not os.path.islink(path) else os.remove(path)
-    try:
-        fresh(os.path.join(work, IN), test.inp)
-        fresh(os.path.join(work, OK), test.ref)
-    except OSError as e:
-        raise Refused(f"{work}: cannot write the files to grade {test.name}: {reason(e)}")
+    fresh(os.path.join(work, IN), test.inp)
+    fresh(os.path.join(work, OK), test.ref)
     outcome.checker = verdict_in(checker, work, test.name)
     outcome.checker_status = 0
