@@ -17,6 +17,7 @@ import html.parser
 import io
 import json
 import os
+import pty
 import re
 import shutil
 import subprocess
@@ -406,6 +407,47 @@ class Json(Rows):
                                           "run-solutions: time limit: 0.1 s (twice the slowest run of the "
                                           "solutions expected AC); export it with --time-limit 0.1\n"))
         self.assertEqual(json.loads(out)["time_limit"], 0.1)
+
+
+class Terminal(Rows):
+    def test_colour_on_a_terminal_alone(self):
+        main, side = pty.openpty()
+        try:
+            r = subprocess.run([os.path.join(ARGS.bin, "run-solutions"), "set/t1", "-s", "sol/ac.c",
+                                "-s", "sol/wa.py"], cwd=self.d, stdout=side, stderr=subprocess.PIPE, timeout=120,
+                               env=dict(os.environ, **dict(ENV, NO_COLOR="")))
+            os.close(side)
+            side = None
+            out = b""
+            while True:
+                try:
+                    piece = os.read(main, 1 << 16)
+                except OSError:  # the terminal's other end closed
+                    break
+                if not piece:
+                    break
+                out += piece
+        finally:
+            os.close(main)
+            if side is not None:
+                os.close(side)
+        self.assertEqual(r.returncode, 1, r.stderr)
+        self.assertIn(b"\x1b[32mAC ", out)
+        self.assertIn(b"\x1b[31mWA ", out)
+        self.assertIn(b": \x1b[1;31mUNEXPECTED\x1b[0m (WA on set/t1: 0 Gresit!)", out)
+        # Not to a file, nor with NO_COLOR.
+        for env in ({}, {"NO_COLOR": "1"}):
+            r = subprocess.run([os.path.join(ARGS.bin, "run-solutions"), "set/t1", "-s", "sol/ac.c"], cwd=self.d,
+                               capture_output=True, timeout=120, env=dict(os.environ, **dict(ENV, **env)))
+            self.assertNotIn(b"\x1b", r.stdout)
+
+    def test_progress_on_standard_error_for_many_runs(self):
+        lay_out(self.d, {f"many/{i}/quillbridge.{role}": data for i in range(25)
+                         for role, data in (("in", b"2 1\nink ford\n2 2\n"), ("ok", b"ford\n"))})
+        out, code, err = run(["many", "-s", "sol/ac.c", "-s", "sol/wa.py=WA"], self.d)
+        self.assertEqual((code, err), (0, "run-solutions: 50/50 runs\n"), out)
+        out, code, err = run(["many/1", "many/2", "-s", "sol/ac.c"], self.d)
+        self.assertEqual((code, err), (0, ""), out)
 
 
 class Page(html.parser.HTMLParser):

@@ -61,7 +61,7 @@ def table(tests, solutions, runs, colour):
         parts = [name.ljust(width0)]
         for s, text, w in zip(solutions, row, widths):
             parts.append(coloured(text, runs[s.name, t.name].verdict, colour) + " " * (w - len(text)))
-        say(SEPARATOR.join(parts).rstrip())
+        say(SEPARATOR.join(parts).rstrip(), coloured=colour)
 
 
 def counted_phrase(solutions, tests):
@@ -105,7 +105,7 @@ def summary(solution, runs, colour):
     if colour:
         verdict = f"\x1b[{'32' if solution.met else '1;31'}m{verdict}\x1b[0m"
     say(shown(f"{solution.name}: got {got}; expected {expected}: ") + verdict
-        + shown((f" ({why})" if why else "") + extremes))
+        + shown((f" ({why})" if why else "") + extremes), coloured=colour)
     if solution.error:
         for text in solution.error.splitlines():
             say("    " + shown(text))
