@@ -105,7 +105,8 @@ FPS_ODD = (b'<?xml version="1.0" encoding="UTF-8"?>\n<fps version="1.2"><item><t
 
 # check-tests: what it finds in each layout and what it names faulty.
 # Each row: files laid out (or a builder), the PATH given, the exact stdout
-# ({d}: the row's directory) and the exit status.
+# ({d}: the row's directory), the exit status, and what stderr holds where
+# anything.
 LAYOUT_ROWS = [
     ("kattis_package", {
         "p/problem.yaml": b"name: x\n",
@@ -115,10 +116,13 @@ LAYOUT_ROWS = [
         "p/data/secret/a/2.in": b"1 1\n",
         "p/output_validators/v/x.in": b"not a test\n",
     }, "p",
-        "{d}/p/data/secret/3.ans: no input: {d}/p/data/secret/3.in is missing\n"
+        # problemtools' order: each group's entries as plain strings.
         "{d}/p/data/secret/10.in: 0 Fisier de iesire vid!: the reference has 1 line, the count in 10.in is 2\n"
+        "{d}/p/data/secret/3.ans: no input: {d}/p/data/secret/3.in is missing\n"
         "{d}/p/data/secret/a/2.in: no reference: {d}/p/data/secret/a/2.ans is missing\n"
-        "4 tests checked, 1 pass, 3 faulty\n", 1),
+        "4 tests checked, 1 pass, 3 faulty\n", 1,
+        "check-tests: note: {d}/p/data/secret: problemtools and DOMjudge run a group's tests in plain string order, "
+        "so 10 before 3: write the numbers at one width (01, 02, 10) to run them in number order\n"),
     ("domjudge_package_without_problem_yaml", {
         "p/data/secret/1.in": b"1 1\n", "p/data/secret/1.ans": b"a\n",
     }, "p", "1 test checked, 1 pass, 0 faulty\n", 0),
@@ -141,9 +145,8 @@ LAYOUT_ROWS = [
         "1-x.in": b"1 1\n", "1-x.ok": b"a\n", "2-x.in": b"1 1\n", "03-x.out": b"b\n",
         "attachments/checker.cpp": b"int main() {}\n",
     }), "k.zip",
-        "k.zip:2-x.in: no reference: 2-x.ok is missing\n"
-        "k.zip:03-x.out: no input: 03-x.in is missing\n"
-        "3 tests checked, 1 pass, 2 faulty\n", 1),
+        "", 2, 'check-tests: k.zip: Kilonova refuses the archive (Missing input or output file for test "2-x"): '
+        "k.zip:2-x.in has no output file (1 other test too)\n"),
     ("polygon_package", polygon(), "p", "3 tests checked, 3 pass, 0 faulty\n", 0),
     ("polygon_package_zip", polygon(zip_it=True), "p.zip", "3 tests checked, 3 pass, 0 faulty\n", 0),
     ("polygon_package_without_its_generated_test", polygon(drop=("tests/03", "tests/03.a")), "p",
@@ -172,13 +175,13 @@ LAYOUT_ROWS = [
 
 class CheckTestsLayouts(Row):
     def test_rows(self):
-        for name, files, path, out, status in LAYOUT_ROWS:
+        for name, files, path, out, status, *err in LAYOUT_ROWS:
             with self.subTest(name):
                 d = tempfile.mkdtemp(dir=self.d)
                 files(d) if callable(files) else lay_out(d, files)
                 before = tree(d)
                 got = run("check-tests", [path if path.endswith(".zip") else os.path.join(d, path)], d)
-                self.assertEqual(got, (out.format(d=d), status, ""))
+                self.assertEqual(got, (out.format(d=d), status, "".join(err).format(d=d)))
                 self.assertEqual(tree(d), before, "check-tests wrote into the tests")
 
     def test_the_kattis_example(self):
@@ -192,10 +195,10 @@ class CheckTestsLayouts(Row):
 
 
 # export --to FORMAT, then check-tests on the package, then export legacy
-# from it, which must give back the fixture's bytes. Each row: the format,
-# the output's name, every file the package holds, the names the tests are
-# exported as, and the fixture's tests left out (HUSTOJ refuses the CR LF
-# test: its refusal is a row of REFUSAL_ROWS).
+# from it, which must give back the fixture's bytes as the grader stores
+# them. Each row: the format, the output's name, every file the package
+# holds, the names the tests are exported as, and where any: the fixture's
+# tests left out, the note export adds, and the bytes the grader stores.
 def kattis_files(n):
     return ["problem.yaml", ".timelimit", "input_validators/quillbridge/validate.cpp",
             "output_validators/quillbridge/checker-kattis.cpp"] + [
@@ -221,7 +224,11 @@ ROUNDTRIP_ROWS = [
     ("syzoj", "quillbridge.zip", ["data.yml", "spj_cpp17.cpp"] + [
         f"{i:02}.{ext}" for i in range(1, 5) for ext in ("in", "ans")],
      [f"{i:02}" for i in range(1, 5)]),
-    ("hustoj", "quillbridge.xml", ["quillbridge.xml"], [f"{i:02}" for i in range(1, 4)], ["crlf"]),
+    # HUSTOJ's import stores each CR LF as LF: the tests come back so.
+    ("hustoj", "quillbridge.xml", ["quillbridge.xml"], [f"{i:02}" for i in range(1, 5)], [],
+     "export: note: 1 test of 4 has CR LF line ends, written as they are (each CR as &#13;); HUSTOJ's import will "
+     "store each CR LF as LF, which changes no verdict, since the checker reads CR LF as LF\n",
+     lambda data: data.replace(b"\r\n", b"\n")),
 ]
 
 
@@ -245,11 +252,12 @@ def package_name(fmt, output, name):
 
 class RoundTrip(Row):
     def test_rows(self):
-        for fmt, output, files, names, *left_out in ROUNDTRIP_ROWS:
+        for fmt, output, files, names, *rest in ROUNDTRIP_ROWS:
+            left_out, note, stored = rest + [[], "", lambda data: data][len(rest):]
             with self.subTest(f"{fmt}_{output}"):
                 d = tempfile.mkdtemp(dir=self.d)
                 shutil.copytree(os.path.join(self.d, SET), os.path.join(d, SET))
-                tests = [t for t in SET_TESTS if t not in (left_out or [[]])[0]]
+                tests = [t for t in SET_TESTS if t not in left_out]
                 for t in SET_TESTS:
                     if t not in tests:
                         shutil.rmtree(os.path.join(d, SET, t))
@@ -258,7 +266,7 @@ class RoundTrip(Row):
                 out, status, err = run("export", ["--to", fmt, "--output", output, SET], d)
                 mapping = "".join(f"{SET}/{t} -> {name}\n" for t, name in zip(tests, names))
                 self.assertEqual((out, status, err), (f"{n} tests checked, {n} pass, 0 faulty\n" + mapping +
-                                                     f"{output}: {n} tests as {fmt}\n", 0, WARN))
+                                                     f"{output}: {n} tests as {fmt}\n", 0, WARN + note))
                 self.assertEqual(sorted(os.listdir(d)), sorted([SET, output]), "a temporary file was left")
                 self.assertEqual(tree(os.path.join(d, SET)), before, "export wrote into the tests")
                 package, modes = package_files(os.path.join(d, output))
@@ -279,7 +287,7 @@ class RoundTrip(Row):
                 for i, t in enumerate(tests, start=1):
                     for role in ("in", "ok"):
                         self.assertEqual(read(os.path.join(d, "back", f"{i:02}", "quillbridge." + role)),
-                                         self.set_test(t, role), f"{t} {role}")
+                                         stored(self.set_test(t, role)), f"{t} {role}")
 
     def check_contents(self, fmt, package):
         built = lambda *p: read(os.path.join(ARGS.bin, *p))
@@ -334,7 +342,7 @@ class RoundTrip(Row):
                              [("title", {}, "Quillbridge"), ("time_limit", {"unit": "s"}, "1"),
                               ("memory_limit", {"unit": "mb"}, "256")])
             self.assertEqual([(e.tag, e.get("name")) for e in item if e.tag.startswith("test_")],
-                             [(side, f"{i:02}") for i in range(1, 4) for side in ("test_input", "test_output")])
+                             [(side, f"{i:02}") for i in range(1, 5) for side in ("test_input", "test_output")])
             spj = item.findall("spj")
             self.assertEqual([e.attrib for e in spj], [{"language": "C++"}])
             self.assertEqual(spj[0].text.encode(), built("single", "checker-hustoj.cpp"))
@@ -356,14 +364,12 @@ class RoundTrip(Row):
                 self.assertEqual(subprocess.run([exe], input=data, capture_output=True).returncode, status, data)
 
     def test_the_same_tests_make_the_same_archive(self):
-        # hustoj: without the CR LF test, which it refuses.
         for fmt in ("kilonova", "legacy", "kattis", "hydro", "syzoj", "hustoj"):
             with self.subTest(fmt):
                 got = []
                 outputs = {"legacy": ("a", "b"), "hustoj": ("a.xml", "b.xml")}.get(fmt, ("a.zip", "b.zip"))
-                tests = os.path.join(SET, "nested") if fmt == "hustoj" else SET
                 for output in (fmt + o for o in outputs):
-                    self.assertEqual(run("export", ["--to", fmt, "--output", output, tests], self.d)[1], 0)
+                    self.assertEqual(run("export", ["--to", fmt, "--output", output, SET], self.d)[1], 0)
                     got.append(package_files(os.path.join(self.d, output))[0].popitem()[1]
                                if fmt == "hustoj" else package_files(os.path.join(self.d, output)))
                 self.assertEqual(got[0], got[1])
@@ -414,9 +420,6 @@ REFUSAL_ROWS = [
      "export: .: the output would be in or around the tests set; name another\n", [], ""),
     ("kilonova_needs_a_zip", {}, ["--to", "kilonova", "--output", "out", "set"], 2,
      "export: a Kilonova archive is a .zip: name an --output ending in .zip\n", [], ""),
-    ("hustoj_refuses_crlf", {}, ["--to", "hustoj", "--output", "out.xml", "set"], 2,
-     WARN + "export: set/crlf/quillbridge.in has CR LF line ends, which HUSTOJ's import stores as LF: not exported "
-     "to HUSTOJ\n", [], "4 tests checked, 4 pass, 0 faulty\n"),
     ("hustoj_needs_an_xml", {}, ["--to", "hustoj", "--output", "out", "set"], 2,
      "export: an FPS file is XML: name an --output ending in .xml\n", [], ""),
     # Polygon makes its own packages: export reads them and does not write one.
@@ -654,8 +657,9 @@ CASES = [
          err="export: left out x/t: no input: x/t/quillbridge.in is missing\n", package=("out", LEGACY_1)),
     dict(name="a_kilonova_test_with_two_references",
          lay=zip_file("k.zip", {"grader.properties": b"test_name=x\n", "1.in": b"1 1\n", "1.ok": b"a\n", "1.out": b"a\n"}),
-         args=["k.zip"], out='k.zip:1.in: two files for its reference: 1.ok and 1.out; Kilonova refuses the archive: '
-                            'Multiple output files for test "1"\n1 test checked, 0 pass, 1 faulty\n', status=1),
+         args=["k.zip"], out="", status=2,
+         err='check-tests: k.zip: Kilonova refuses the archive (Multiple output files for test "1"): k.zip:1.ok and '
+             'k.zip:1.out\n'),
     dict(name="replace_where_no_swap_can_be_made", lay={**legacy("x"), "out/keep": b"mine\n"}, program="export",
          env={"QUILLBRIDGE_EXPORT_NO_SWAP": "1"}, args=["--to", "legacy", "--output", "out", "--replace", "x"],
          out="1 test checked, 1 pass, 0 faulty\n", status=2,
@@ -676,8 +680,8 @@ CASES = [
                          "t/output/output1.txt are missing, and task.yaml's n_input is 2\n"
                          "2 tests checked, 1 pass, 1 faulty\n", status=1),
     dict(name="cms_without_n_input", lay={"t/task.yaml": b"name: x\n", "t/input/input0.txt": b"1 1\n"}, args=["t"],
-         out="", status=2, err="check-tests: t/task.yaml: no n_input, which CMS needs to know how many tests it "
-                               "grades (a gen/GEN is not read here)\n"),
+         out="", status=2, err="check-tests: t/task.yaml: no n_input, and no gen/GEN to count the tests from, so "
+                               "CMS cannot know how many tests it grades\n"),
     dict(name="a_task_yaml_that_is_no_yaml", lay={"t/task.yaml": b"n_input: [\n", "t/input/input0.txt": b"1 1\n"},
          args=["t"], out="", status=2, err=re.compile(r"^check-tests: t/task\.yaml: not YAML that the graders read: .*\n$")),
     dict(name="a_grader_properties_line_without_equals",
@@ -735,10 +739,11 @@ CASES = [
     dict(name="a_broken_data_yml", lay={"s/data.yml": b"subtasks: [ {score: 100, cases: [1]\n", **legacy("s/t")},
          args=["s"], out="", status=2,
          err=re.compile(r"^check-tests: s/data\.yml: not YAML that the graders read: .*\n$")),
-    dict(name="an_fps_file_with_a_doctype",
+    dict(name="an_fps_file_whose_doctype_declares_an_entity",
          lay={"x.xml": b'<?xml version="1.0"?>\n<!DOCTYPE fps [<!ENTITY a "aaaa">]>\n<fps><item/></fps>\n'},
          args=["x.xml"], out="", status=2,
-         err="check-tests: x.xml: a DOCTYPE, which this format has no use for (it may declare entities)\n"),
+         err="check-tests: x.xml: a DOCTYPE with declarations ([...]), which this format has no use for (they may "
+             "declare entities)\n"),
     dict(name="an_fps_file_in_an_encoding_expat_does_not_read",
          lay={"x.xml": b'<?xml version="1.0" encoding="GBK"?>\n<fps><item/></fps>\n'}, args=["x.xml"], out="",
          status=2, err="check-tests: x.xml: its encoding cannot be read here (multi-byte encodings are not "
@@ -771,7 +776,7 @@ CASES = [
              **{f"h/testdata/{n}": b"a\n" for n in ("2_10.out", "2_9.ans", "c.ou3", "output1.txt", "lone.out",
                                                      "output/d.ou2")}},
          out="".join(f"h/testdata/{n}: {BAD_INPUT.replace('quillbridge.in', n.split('/')[-1])}\n" for n in (
-             "c.in3", "input1.txt", "input/d.in2", "2_9.in", "2_10.in")) + "5 tests checked, 0 pass, 5 faulty\n",
+             "c.in3", "input/d.in2", "input1.txt", "2_9.in", "2_10.in")) + "5 tests checked, 0 pass, 5 faulty\n",
          status=1,
          err="".join(f"check-tests: h/testdata/{n}: not graded: Hydro's judge makes no case of it, by its file name "
                      "rules\n" for n in ("7.in", "lone.in", "lone.out"))),
@@ -838,9 +843,114 @@ def as_nobody():
     os.setuid(65534)
 
 
+def zip_with_links(name, files, links):
+    """A .zip of `files` and of symbolic links {member: target}, as zip -y
+    stores them (a Unix mode of S_IFLNK, the target as the member's bytes)."""
+    def lay(d):
+        with zipfile.ZipFile(os.path.join(d, name), "w") as z:
+            for member, data in files.items():
+                z.writestr(member, data)
+            for member, target in links.items():
+                info = zipfile.ZipInfo(member)
+                info.create_system = 3
+                info.external_attr = (stat.S_IFLNK | 0o777) << 16
+                z.writestr(info, target)
+    return lay
+
+
+def bad(*paths):
+    """The report lines of tests whose inputs are BAD, by their names."""
+    return "".join(f"{p}: {BAD_INPUT.replace('quillbridge.in', p.replace(':', '/').rsplit('/', 1)[-1])}\n"
+                   for p in paths)
+
+
+FPS_DOCTYPE = (b'<?xml version="1.0" encoding="UTF-8"?>\n<!DOCTYPE fps PUBLIC "-//freeproblemset//An opensource XML '
+               b'standard for Algorithm Contest Problem Set//EN" "http://hustoj.com/fps.current.dtd">\n')
+FPS_ITEM = b'<item><title>%s</title>%s</item>'
+FPS_TEST = b'<test_input name="1">%s</test_input><test_output name="1">a\n</test_output>'
+GEN = b"# N M seed\n#ST: 40\n1 1 1\n#COPY: testo/esempio.txt\n#ST: 60\n2 2 2 # the largest\n\n3 3 3\n"
+REFUSED = "and {} refused, each named on standard error above, {} tests not checked\n"
+
+
+# The shapes of real packages, each read as its grader reads it (and
+# where its grader refuses one, refused in one line).
+GRADER_ROWS = [
+    dict(name="fps_file_with_the_doctype_hustoj_writes",
+         lay={"x.xml": FPS_DOCTYPE + b"<fps>" + FPS_ITEM % (b"A", FPS_TEST % b"1 1\n") + b"</fps>\n"},
+         args=["x.xml"], out="1 test checked, 1 pass, 0 faulty\n", status=0),
+    dict(name="fps_file_of_several_items_each_a_problem",
+         lay={"x.xml": FPS_DOCTYPE + b"<fps>" + FPS_ITEM % (b"A", FPS_TEST % BAD) + FPS_ITEM % (b"B", b"")
+              + FPS_ITEM % (b"C", FPS_TEST % b"1 1\n") + b"</fps>\n"},
+         args=["x.xml"], out=f"x.xml:1(A):1: {BAD_INPUT.replace('quillbridge.in', '1.in')}\n" + "2 tests checked, 1 pass, 1 faulty\n" + REFUSED.format("1 task", "its"),
+         status=2, err="check-tests: x.xml:2(B): no test_input or test_output, and no sample\n"),
+    dict(name="fps_tests_read_as_hustoj_stores_them", program="export", args=["--to", "legacy", "--output", "out", "x.xml"],
+         lay={"x.xml": b"<fps>" + FPS_ITEM % (b"A", b'<test_input name="1">3 2\n</test_input>'
+                                               b'<test_output name="1">a&#13;\r\nb&#13;c\n</test_output>') + b"</fps>\n"},
+         out="1 test checked, 1 pass, 0 faulty\nx.xml:1 -> 01\nout: 1 test as legacy\n", status=0,
+         package=("out", LEGACY_1, {"01/quillbridge.ok": b"a\nb\rc\n"})),
+    dict(name="cms_tests_counted_from_gen", args=["t"],
+         lay={"t/task.yaml": b"name: x\n", "t/gen/GEN": GEN, **{f"t/{side}/{side}{i}.txt": b"1 1\n" if side == "input"
+                                                             else b"a\n" for i in range(5) for side in ("input", "output")}},
+         out="4 tests checked, 4 pass, 0 faulty\n", status=0,
+         err="check-tests: t/input/input4.txt: not graded: t/gen/GEN makes 4 tests\n"),
+    dict(name="cms_n_input_that_differs_from_gen", args=["t"],
+         lay={"t/task.yaml": b"n_input: 3\n", "t/gen/GEN": b"1\n2\n", **legacy("t/input")}, out="", status=2,
+         err="check-tests: t/task.yaml: n_input is 3, but t/gen/GEN makes 2 tests, and CMS refuses a task whose two "
+             "counts differ\n"),
+    dict(name="kattis_test_linked_into_two_groups", args=["p"],
+         lay={"p/problem.yaml": b"name: x\n", "p/data/secret/g1/1.in": BAD, "p/data/secret/g1/1.ans": b"a\n",
+              "p/data/secret/g2/01.in": BAD, "p/data/secret/g2/01.ans": b"a\n",
+              "p/data/secret/g2/1.in": Link("../g1/1.in"), "p/data/secret/g2/1.ans": Link("../g1/1.ans")},
+         out=bad("p/data/secret/g1/1.in", "p/data/secret/g2/01.in", "p/data/secret/g2/1.in")
+         + "3 tests checked, 0 pass, 3 faulty\n", status=1),
+    dict(name="kattis_zip_that_keeps_its_links", args=["p.zip"],
+         lay=zip_with_links("p.zip", {"p/problem.yaml": b"name: x\n", "p/data/secret/g1/1.in": BAD,
+                                      "p/data/secret/g1/1.ans": b"a\n"},
+                            {"p/data/secret/g2/1.in": "../g1/1.in", "p/data/secret/g2/1.ans": "../g1/1.ans"}),
+         out=bad("p.zip:p/data/secret/g1/1.in", "p.zip:p/data/secret/g2/1.in") + "2 tests checked, 0 pass, 2 faulty\n",
+         status=1, err="check-tests: note: p.zip: 2 symbolic links read as the files they name, as unzip makes them: "
+                       "DOMjudge's import, which reads the .zip itself, reads a link as the path it names\n"),
+    dict(name="a_zip_whose_link_leads_out_of_it", args=["p.zip"],
+         lay=zip_with_links("p.zip", {"p/problem.yaml": b"name: x\n"}, {"p/data/secret/1.in": "../../../../x"}),
+         out="", status=2, err="check-tests: p.zip:p/data/secret/1.in: a symbolic link to ../../../../x, out of the "
+                               "archive\n"),
+    dict(name="syzoj_data_yml_naming_input_and_output_folders", args=["s"],
+         lay={"s/data.yml": b"subtasks:\n- {score: 100, type: sum, cases: [1, 2]}\ninputFile: input/input#.txt\n"
+                            b"outputFile: output/output#.txt\n", "s/input/input1.txt": BAD, "s/output/output1.txt": b"a\n",
+              "s/input/input2.txt": b"1 1\n", "s/output/output2.txt": b"a\n"},
+         out=bad("s/input/input1.txt") + "2 tests checked, 1 pass, 1 faulty\n", status=1),
+    dict(name="syzoj_folder_without_data_yml", args=["s"],
+         lay={"s/10.in": BAD, "s/10.out": b"a\n", "s/2.in": BAD, "s/2.ans": b"a\n", "s/1.in": BAD, "s/1.out": b"a\n",
+              "s/1.ans": b"b\nb\n", "s/lone.in": b"1 1\n"},
+         out=bad("s/1.in", "s/2.in", "s/10.in") + "3 tests checked, 0 pass, 3 faulty\n", status=1,
+         err="check-tests: s/lone.in: not graded: judge-v3, with no data.yml, finds no lone.out or lone.ans beside it\n"),
+    dict(name="hydro_import_stores_subfolders_and_attachments_as_test_data", args=["h"],
+         lay={"h/problem.yaml": b"title: x\n", "h/testdata/input/1.in": BAD, "h/testdata/output/1.out": b"a\n",
+              "h/attachments/2.in": BAD, "h/attachments/2.out": b"a\n", "h/attachments/notes.txt": b"x\n"},
+         out=bad("h/testdata/input/1.in", "h/attachments/2.in") + "2 tests checked, 0 pass, 2 faulty\n", status=1),
+    dict(name="hydro_import_leaves_out_the_validators_testlib_h", args=["h"],
+         lay={"h/problem.yaml": b"title: x\n", "h/testdata/1.in": b"1 1\n", "h/testdata/1.out": b"a\n",
+              "h/testdata/testlib.h": b"//\n", "h/output_validators/checker/testlib.h": b"//\n",
+              "h/output_validators/checker/chk.cpp": b"//\n"}, out="1 test checked, 1 pass, 0 faulty\n", status=0),
+    dict(name="hydro_import_stores_two_files_as_one", args=["h"],
+         lay={"h/problem.yaml": b"title: x\n", "h/testdata/1.in": b"1 1\n", "h/testdata/input/1.in": BAD,
+              "h/testdata/1.out": b"a\n"}, out="", status=2,
+         err="check-tests: h/testdata/1.in and h/testdata/input/1.in: Hydro's import stores both as the test data's "
+             "1.in and keeps one only, whichever it copies last: rename one\n"),
+    dict(name="a_folder_of_many_tasks_some_refused", args=["o"],
+         lay={**legacy("o/a"), "o/b/task.yaml": b"n_input: 3\n", "o/b/gen/GEN": b"1\n2\n", **legacy("o/b/input"),
+              "o/c/task.yaml": b"name: c\n", "o/c/gen/GEN": b"1\n2\n", "o/d/problem.yaml": b"name: d\n",
+              "o/d/data/secret/1.in": BAD, "o/d/data/secret/1.ans": b"a\n"},
+         out=bad("o/d/data/secret/1.in") + "2 tests checked, 1 pass, 1 faulty\n" + REFUSED.format("2 tasks", "their"),
+         status=2, err="check-tests: o/b/task.yaml: n_input is 3, but o/b/gen/GEN makes 2 tests, and CMS refuses a "
+                       "task whose two counts differ\ncheck-tests: o/c: no input/ or output/ folder: its 2 tests are not "
+                       "made yet (cmsMake, or task-maker, makes them from gen/GEN)\n"),
+]
+
+
 class Cases(Row):
     def test_rows(self):
-        for row in CASES:
+        for row in CASES + GRADER_ROWS:
             with self.subTest(row["name"]):
                 d = tempfile.mkdtemp(dir=self.d)
                 lay = row["lay"]

@@ -87,15 +87,20 @@ quillbridge_tests.NAME), and exposes:
       why that --output cannot take the package (None when it can).
   short_name_note(output) -> str or None   (optional)
       a note for standard error about that --output's name.
-  SUFFIX, read_file(path, max_size_mib) -> tests   (optional)
+  SUFFIX, read_file(path, max_size_mib, refused) -> tests   (optional)
       for a layout whose package is one file, not a folder (HUSTOJ's FPS
       .xml): a PATH ending in SUFFIX is read by read_file, as a .zip is by
-      the archive reader; its claims() is then always False. Its packing()
+      the archive reader; its claims() is then always False. A file of
+      several tasks (FPS's items) gives each task that its grader refuses
+      to refused(Refused(...)) and reads the others. Its packing()
       returns package.FILE: its write() puts one file, the whole package.
   UNMARKED_ZIP: bool   (optional)
       True for the one layout whose package needs no mark (Kilonova's): a
       .zip in which no layout claims a folder is read by its read() from
       the archive's top.
+  read_unmarked(folder) -> (tests, owned) or None   (optional)
+      the tests that its grader finds in a folder that no layout claims
+      (SYZOJ's test data without data.yml), or None where it finds none.
 
 A new layout is one more module in this folder and its name in LAYOUTS;
 the build copies and installs every module of the folder.

@@ -6,13 +6,16 @@ Before anything is read, an archive is refused when its members would
 unpack to more than a cap on total size, or are more than a cap on count
 (export's and check-tests' --max-archive-size and --max-archive-members),
 and when a member is encrypted, compressed in a way this Python cannot
-read, a link, or named so that it could not be a file of a package."""
+read, or named so that it could not be a file of a package. A symbolic
+link is read as the file member it names, as unzip would make it; one
+that leads out of the archive, to a folder or to nothing is refused."""
 
 import os
+import posixpath
 import stat
 import zipfile
 
-from .shared import READ_ERRORS, Refused, reason
+from .shared import READ_ERRORS, Refused, counted, note, reason, shown
 from .sources import Source
 
 MAX_SIZE_MIB = 4096
@@ -65,6 +68,8 @@ class ZipTree:
         methods = readable_methods()
         self.folders = {"": {}}
         self.members = {}
+        self.real = {}  # a link's path -> the member it leads to
+        links = {}
         for info in infos:
             name = info.filename
             where = f"{archive}:{name}"
@@ -78,14 +83,54 @@ class ZipTree:
                 method = METHOD_NAMES.get(info.compress_type, f"method {info.compress_type}")
                 raise Refused(f"{where}: compressed with {method}, which this cannot read "
                               "(Deflate, bzip2, LZMA or stored can be)")
-            if info.create_system == 3 and stat.S_ISLNK(info.external_attr >> 16):
-                raise Refused(f"{where}: a symbolic link, which this does not follow in an archive")
             path = "/".join(parts)
             for depth in range(1, len(parts)):
                 self.add("/".join(parts[:depth]), "dir", where)
+            if info.create_system == 3 and stat.S_ISLNK(info.external_attr >> 16):
+                links[path] = (self.link_text(info, where), where)
+                continue
             self.add(path, "dir" if is_dir else "file", where)
             if not is_dir:
                 self.members[path] = info
+        for path, (text, where) in links.items():
+            real = self.follow(path, links, where)
+            self.add(path, "file", where)
+            self.members[path], self.real[path] = self.members[real], real
+            # A link is read as its file: its bytes count again.
+            total += self.members[real].file_size
+        if total > max_size_mib * 2**20:
+            raise Refused(f"{archive}: its members, links read as the files they name, would unpack to {total} "
+                          f"bytes, more than the {max_size_mib} MiB this reads (--max-archive-size)")
+        if links:
+            # unzip makes them links again; a grader that reads the .zip
+            # itself gets the path text a link's member holds (DOMjudge's
+            # import: ZipArchive::getFromName).
+            note(f"note: {archive}: {counted(len(links), 'symbolic link')} read as the files they name, as unzip "
+                 "makes them: DOMjudge's import, which reads the .zip itself, reads a link as the path it names")
+
+    def link_text(self, info, where):
+        if info.file_size > 4096:
+            raise Refused(f"{where}: a symbolic link of {info.file_size} bytes, longer than any path")
+        try:
+            return self.zip.read(info).decode("utf-8", "surrogateescape")
+        except READ_ERRORS as e:
+            raise Refused(f"{where}: cannot read the symbolic link: {reason(e)}")
+
+    def follow(self, path, links, where):
+        """The file member the link `path` leads to, through other links."""
+        seen = set()
+        while path in links:
+            if path in seen:
+                raise Refused(f"{where}: a symbolic link loop in the archive")
+            seen.add(path)
+            target = posixpath.normpath(posixpath.join(posixpath.dirname(path), links[path][0]))
+            if links[path][0].startswith("/") or target == ".." or target.startswith("../"):
+                raise Refused(f"{where}: a symbolic link to {shown(links[path][0])}, out of the archive")
+            path = target
+        if path not in self.members:
+            raise Refused(f"{where}: a symbolic link to {shown(path)}, which is no file of the archive "
+                          "(a link to a folder is not followed in an archive)")
+        return path
 
     def add(self, path, kind, where):
         parent, _, name = path.rpartition("/")
@@ -121,7 +166,7 @@ class Member(Source):
         self.name = tree.shown(path)
 
     def key(self):
-        return ("member",) + self.tree.identity + (self.path,)
+        return ("member",) + self.tree.identity + (self.tree.real.get(self.path, self.path),)
 
     def regular(self):
         return self.path in self.tree.members

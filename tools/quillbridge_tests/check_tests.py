@@ -27,9 +27,13 @@ the build's checker, an installed one the installed checker), unless
 Prints one line per faulty test (its path, then the verdict and the cause)
 and a summary line; warnings (a test whose count is 0 or less, a link to
 nothing) on standard error.
-Exit status: 0 when every test passes, 1 when any is faulty, 2 on a usage
-error, when no test is found, or on an error (one line naming the path and
-the cause).
+A package or task that its grader refuses as a whole is named in one line
+on standard error (the path, then why) and the search goes on with the
+others, so that a folder of many tasks is checked whole.
+Exit status: 0 when every test passes, 1 when any is faulty, 2 when any
+task was refused (every other one still checked), on a usage error, when
+no test is found, or on an error (one line naming the path and the
+cause).
 """
 
 import os
@@ -38,6 +42,7 @@ import tempfile
 
 from . import cli
 from .selfcheck import self_check
+from .shared import counted, say
 
 
 def main(here):
@@ -58,8 +63,15 @@ def body(here):
         return 2
     checker = cli.checked_checker(args.checker)
     with tempfile.TemporaryDirectory(prefix="check-tests-") as scratch:
-        tests = cli.found_tests(args)
+        tests, refused = cli.found_tests(args, keep_going=True)
         grading = os.path.join(scratch, "test")
         os.mkdir(grading)
+        # Every task refused: its lines on standard error are the report.
+        if not tests:
+            return 2
         faulty = self_check(checker, tests, grading)
+    if refused:
+        say(f"and {counted(refused, 'task')} refused, each named on standard error above, "
+            f"{'its' if refused == 1 else 'their'} tests not checked")
+        return 2
     return 1 if faulty else 0

@@ -89,11 +89,14 @@ def checked_checker(path):
     return checker
 
 
-def found_tests(args):
-    tests = Finder(args.max_archive_size, args.max_archive_members).find(args.paths)
-    if not tests:
+def found_tests(args, keep_going=False):
+    """The tests the PATHs hold, and how many tasks were refused (none
+    but with keep_going: each named on standard error)."""
+    finder = Finder(args.max_archive_size, args.max_archive_members, keep_going)
+    tests = finder.find(args.paths)
+    if not tests and not finder.refused:
         raise Refused("no test directory (one holding quillbridge.in), package or task folder found")
-    return tests
+    return tests, finder.refused
 
 
 class Sources:

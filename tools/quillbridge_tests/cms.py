@@ -26,22 +26,40 @@ def check_output(output):
 
 
 def claims(folder):
-    return "task.yaml" in folder.entries() or folder.has_dir("input") and folder.has_dir("output")
+    # input/ and output/ beside a data.yml are SYZOJ's, which may name them.
+    entries = folder.entries()
+    return "task.yaml" in entries or folder.has_dir("input") and folder.has_dir("output") \
+        and entries.get("data.yml") != "file"
 
 
 def n_input(folder):
-    """task.yaml's n_input, as CMS's loader reads it (int(conf['n_input'])),
-    or None without a task.yaml."""
+    """The number of tests CMS's loader grades, as get_task counts them,
+    and what says so (None, None without a task.yaml): task.yaml's n_input
+    where score_type and score_type_parameters are given too; else gen/GEN's
+    count, which n_input, where given, must equal; else n_input."""
     if folder.entries().get("task.yaml") is None:
-        return None
+        return None, None
     where = folder.shown_path("task.yaml")
     conf = load_yaml(folder.file("task.yaml"))
     if not isinstance(conf, dict):
         raise Refused(f"{where}: not a mapping of keys")
+    given = "n_input" in conf and checked_count(conf["n_input"], where)
+    if "n_input" in conf and "score_type" in conf and "score_type_parameters" in conf:
+        return given, f"task.yaml's n_input is {given}"
+    gen = folder.child("gen").file("GEN") if folder.has_dir("gen") else None
+    if gen is not None and gen.regular():
+        n = gen_count(gen)
+        if "n_input" in conf and given != n:
+            raise Refused(f"{where}: n_input is {given}, but {gen.name} makes {n} tests, and CMS refuses a task "
+                          "whose two counts differ")
+        return checked_count(n, gen.name), f"{gen.name} makes {n} tests"
     if "n_input" not in conf:
-        raise Refused(f"{where}: no n_input, which CMS needs to know how many tests it grades "
-                      "(a gen/GEN is not read here)")
-    n = conf["n_input"]
+        raise Refused(f"{where}: no n_input, and no gen/GEN to count the tests from, so CMS cannot know "
+                      "how many tests it grades")
+    return given, f"task.yaml's n_input is {given}"
+
+
+def checked_count(n, where):
     if isinstance(n, str) and re.fullmatch(r"\s*[+-]?[0-9]+\s*", n):
         n = int(n)
     if isinstance(n, bool) or not isinstance(n, int) or n < 0:
@@ -51,8 +69,48 @@ def n_input(folder):
     return n
 
 
+def gen_count(gen):
+    """gen/GEN's count of tests, by the loader's rule: a line's text before
+    its first # is a test's generator arguments, a comment "COPY: FILE" a
+    test copied, a comment "ST: POINTS" the start of a subtask, whose
+    points must make 100."""
+    data = gen.read()
+    try:
+        text = data.decode("utf-8")
+    except (AttributeError, UnicodeDecodeError):
+        raise Refused(f"{gen.name}: not a readable UTF-8 text file, so CMS cannot read it")
+    tests, points, subtasks = 0, None, []
+    for number, line in enumerate(text.replace("\r\n", "\n").replace("\r", "\n").split("\n"), start=1):
+        test, hash_, comment = line.strip().partition("#")
+        if not hash_:
+            tests += bool(test)
+            continue
+        test, comment = test.strip(), comment.strip()
+        flags = [bool(test), comment.startswith("COPY:"), comment.startswith("ST:")]
+        if sum(flags) > 1:
+            raise Refused(f"{gen.name}: line {number} holds a test and a command, which CMS refuses")
+        tests += flags[0] or flags[1]
+        if flags[2]:
+            if points is None and tests:
+                raise Refused(f"{gen.name}: line {number}: a test comes before the first #ST:, which CMS refuses")
+            if points is not None:
+                subtasks.append((points, tests))
+            tests = 0
+            try:
+                points = int(comment[3:].strip())
+            except ValueError:
+                raise Refused(f"{gen.name}: line {number}: #ST: gives no whole number of points")
+    if points is None:
+        return tests
+    subtasks.append((points, tests))
+    if sum(p for p, _ in subtasks) != 100:
+        raise Refused(f"{gen.name}: its subtasks' points (#ST:) make {sum(p for p, _ in subtasks)}, not the "
+                      "100 CMS needs")
+    return sum(t for _, t in subtasks)
+
+
 def read(folder):
-    n = n_input(folder)
+    n, counted_by = n_input(folder)
     found = {}
     for side, sub in enumerate(("input", "output")):
         if not folder.has_dir(sub):
@@ -64,11 +122,15 @@ def read(folder):
                 found.setdefault(int(m.group(1)), [None, None])[side] = folder.child(sub).file(name)
     inp_name = lambda i: folder.shown_path("input", f"input{i}.txt")
     ref_name = lambda i: folder.shown_path("output", f"output{i}.txt")
+    if n and not folder.has_dir("input") and not folder.has_dir("output"):
+        # CMS's import stops at the first file it cannot open.
+        raise Refused(f"{folder.name}: no input/ or output/ folder: its {n} tests are not made yet (cmsMake, "
+                      "or task-maker, makes them from gen/GEN)")
     tests = []
     for i in sorted(set(found) | set(range(n or 0))):
         inp, ref = found.get(i, (None, None))
         if n is not None and i >= n:
-            note(f"{(inp or ref).name}: not graded: task.yaml's n_input is {n}")
+            note(f"{(inp or ref).name}: not graded: {counted_by}")
         elif inp and ref:
             tests.append(Test(inp.name, inp, ref))
         elif inp:
@@ -77,7 +139,7 @@ def read(folder):
             tests.append(Test(ref.name, None, ref, f"no input: {inp_name(i)} is missing"))
         else:
             tests.append(Test(inp_name(i), None, None, f"no input and no reference: {inp_name(i)} and "
-                              f"{ref_name(i)} are missing, and task.yaml's n_input is {n}"))
+                              f"{ref_name(i)} are missing, and {counted_by}"))
     return tests, {"input", "output"}
 
 

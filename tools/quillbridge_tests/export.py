@@ -161,7 +161,7 @@ def body(here):
     # A signal that ends the export ends it through the clean-up below.
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(128 + signal.SIGTERM))
     with tempfile.TemporaryDirectory(prefix="export-") as scratch:
-        tests = cli.found_tests(args)
+        tests, _ = cli.found_tests(args)
         grading = os.path.join(scratch, "test")
         os.mkdir(grading)
         faulty = self_check(checker, tests, grading)

@@ -10,8 +10,13 @@ from .trees import FileTree, Folder
 
 
 class Finder:
-    def __init__(self, max_archive_size, max_archive_members):
+    def __init__(self, max_archive_size, max_archive_members, keep_going=False):
         self.max_size, self.max_members = max_archive_size, max_archive_members
+        # keep_going: a task refused is named in one line and the search
+        # goes on (check-tests over a whole olympiad's tasks); otherwise
+        # the first refusal ends the run (export, which writes one set).
+        self.keep_going = keep_going
+        self.refused = 0
         self.layouts = layouts()
         self.visited = {}  # a real folder -> the name it was first reached by
         self.tests = []
@@ -40,21 +45,40 @@ class Finder:
                               "found in it")
         return self.tests
 
+    def task_refused(self, refusal):
+        """A task (a package, an archive, an FPS item) that its grader
+        refuses: the end of the run, or, with keep_going, one line and
+        the search goes on."""
+        if not self.keep_going:
+            raise refusal
+        self.refused += 1
+        self.reached += 1
+        note(str(refusal))
+
     def find_one(self, path):
         one_file = next((m for m in self.layouts if getattr(m, "SUFFIX", None)
                          and path.lower().endswith(m.SUFFIX)), None)
         if one_file and os.path.isfile(path):
             if self.enter_file(path):
-                self.add(one_file.read_file(path, self.max_size))
+                try:
+                    self.add(one_file.read_file(path, self.max_size, self.task_refused))
+                except Refused as e:
+                    self.task_refused(e)
         elif os.path.isfile(path) and path.lower().endswith(".zip"):
-            root = Folder(self, ZipTree(path, self.max_size, self.max_members), "")
+            try:
+                root = Folder(self, ZipTree(path, self.max_size, self.max_members), "")
+            except Refused as e:
+                return self.task_refused(e)
             if not self.enter(root):
                 return
             unmarked = next((m for m in self.layouts if getattr(m, "UNMARKED_ZIP", False)), None)
             if self.marked(root) or unmarked is None:
                 self.search(root, entered=True)
             else:  # none of the layouts' marks: the one layout that needs none
-                self.add(unmarked.read(root)[0])
+                try:
+                    self.add(unmarked.read(root)[0])
+                except Refused as e:
+                    self.task_refused(e)
         elif os.path.isdir(path):
             self.search(Folder(self, FileTree(), path))
         elif not os.path.lexists(path):
@@ -83,25 +107,45 @@ class Finder:
         if not entered and not self.enter(folder):
             return
         readers = [m for m in self.layouts if m.claims(folder)]
-        owned = set()
-        for m in readers:
-            tests, own = m.read(folder)
-            if own == ALL and len(readers) > 1:
-                other = next(r for r in readers if r is not m)
-                raise Refused(f"{folder.name}: read as {m.NAME} ({m.MARKS}) and as {other.NAME} "
-                              f"({other.MARKS}), which would read the same files: move one out")
+        owned, batches = set(), []
+        try:
+            for m in readers:
+                tests, own = m.read(folder)
+                if own == ALL and len(readers) > 1:
+                    other = next(r for r in readers if r is not m)
+                    raise Refused(f"{folder.name}: read as {m.NAME} ({m.MARKS}) and as {other.NAME} "
+                                  f"({other.MARKS}), which would read the same files: move one out")
+                batches.append(tests)
+                owned = ALL if own == ALL else owned | set(own)
+            if not readers:
+                # A folder of none of the marks: the layout whose grader
+                # reads one so (SYZOJ's data without data.yml), if any.
+                for m in self.layouts:
+                    read = getattr(m, "read_unmarked", None) and m.read_unmarked(folder)
+                    if read:
+                        batches.append(read[0])
+                        owned = set(read[1])
+                        break
+        except Refused as e:
+            # The task is refused whole: nothing of it, or below it, is read.
+            return self.task_refused(e)
+        for tests in batches:
             self.add(tests)
-            if own == ALL:
-                return
-            owned |= set(own)
+        if owned == ALL:
+            return
         for name in folder.subfolders(owned):
             child = folder.child(name)
             self.search(child)
 
     def add(self, tests):
         # A test is its two real files: the same two again (another PATH, a
-        # link) is that test once more. One file in two tests (a shared
-        # input, linked into both) is allowed: graders take it so.
+        # link to a folder read already) is that test once more. Within one
+        # package the layout's reader has its grader's list, which may name
+        # a test twice (problemtools runs a test linked into two groups in
+        # each), so the package's own tests are all kept. One file in two
+        # tests (a shared input, linked into both) is allowed: graders take
+        # it so.
+        first = {}
         for test in tests:
             self.reached += 1
             files = tuple(s.key() if s else None for s in (test.inp, test.ref))
@@ -110,5 +154,6 @@ class Finder:
             elif files in self.by_files:
                 note(f"{test.name} is {self.by_files[files].name}, read once")
             else:
-                self.by_files[files] = test
+                first.setdefault(files, test)
                 self.tests.append(test)
+        self.by_files.update(first)

@@ -8,9 +8,11 @@ the judge grades as a test too), and the special judge's source in
 
 FPS carries a test as XML text, so it can carry only what XML 1.0 text
 can: UTF-8, and of the control bytes only tab, line feed and carriage
-return. HUSTOJ's import then turns every CR LF into LF (mkdata in
-web/include/problem.php). A test with any other byte, or with a CR LF, is
-refused by the writer, with why, rather than stored changed.
+return. The writer puts each CR as &#13;, which the parser gives back as
+the byte CR, so the file holds the tests' bytes; HUSTOJ's import then
+stores every CR LF as LF (mkdata in web/include/problem.php), which the
+reader here does too. A test with any other control byte is refused by
+the writer, with why, rather than stored changed.
 
 An FPS file is a file, not a folder: check-tests and export take it as a
 PATH ending in .xml (read_file), as they take a .zip."""
@@ -18,7 +20,7 @@ PATH ending in .xml (read_file), as they take a .zip."""
 import os
 import re
 
-from .shared import TASK, Refused, numbered, reason, shown
+from .shared import TASK, Refused, counted, note, numbered, reason, shown
 from .sources import BytesSource
 from .pairing import Test
 from .package import FILE
@@ -30,8 +32,8 @@ OUTPUT = TASK + ".xml"
 GRADERS = ("HUSTOJ",)
 SUFFIX = ".xml"
 
-# XML 1.0's Char, less what the parser would fold (a lone CR goes as
-# &#13;; CR LF is refused, above).
+# XML 1.0's Char (a CR goes as &#13;, which the parser gives back as CR,
+# where a raw one would be folded into LF).
 NOT_XML = re.compile("[^\t\n\r\u0020-\ud7ff\ue000-\ufffd\U00010000-\U0010ffff]")
 
 
@@ -53,12 +55,14 @@ def read(folder):
     return [], set()
 
 
-def read_file(path, max_size_mib):
-    """The tests as HUSTOJ's import stores them: paired by the name
-    attribute (NAME.in with NAME.out), or, without one, by position
-    (testN), and a non-empty sample pair as the test sample, each CR LF
-    made LF, in the alphasort order of the stored NAME.in files in which
-    its judge client runs them."""
+def read_file(path, max_size_mib, refused=None):
+    """The tests as HUSTOJ's import stores them, each <item> a problem of
+    its own: paired by the name attribute (NAME.in with NAME.out), or,
+    without one, by position (testN), and a non-empty sample pair as the
+    test sample, each CR LF made LF, in the alphasort order of the stored
+    NAME.in files in which its judge client runs them. An item that
+    cannot be read is given to `refused` (a core Refused), and the others
+    are read; without `refused` it ends the read."""
     try:
         size = os.path.getsize(path)
         if size > max_size_mib * 2**20:
@@ -75,18 +79,33 @@ def read_file(path, max_size_mib):
     if root.tag != "fps":
         raise Refused(f"{path}: the root element is <{shown(root.tag)}>, not <fps>, so not an FPS file")
     items = root.findall("item")
-    if len(items) != 1:
-        raise Refused(f"{path}: {len(items)} problems (<item>), and a test set is one problem")
+    if not items:
+        raise Refused(f"{path}: no problem (<item>) in it")
+    tests = []
+    for number, item in enumerate(items, start=1):
+        # Each item is a problem of its own: named by its place and title.
+        title = shown((item.findtext("title") or "").strip())
+        name = path if len(items) == 1 else f"{path}:{number}({title})"
+        try:
+            tests += read_item(item, name, (st.st_dev, st.st_ino, number))
+        except Refused as e:
+            if refused is None:
+                raise
+            refused(e)
+    return tests
+
+
+def read_item(item, path, identity):
     sides, named_outputs = [], set()
     for tag, sample in (("test_input", "sample_input"), ("test_output", "sample_output")):
         # The import writes a non-empty sample as sample.in / sample.out
         # before the tests, so a test named sample overwrites it, and the
         # judge grades whatever sample.in is left as a test.
-        node = items[0].find(sample)
+        node = item.find(sample)
         text = (node.text or "") if node is not None else ""
         named = {"sample": text.replace("\r\n", "\n").encode("utf-8")} if text else {}
         given = set()
-        for number, node in enumerate(items[0].findall(tag)):
+        for number, node in enumerate(item.findall(tag)):
             key = node.get("name") or f"test{number}"
             if key in given:
                 raise Refused(f"{path}: two {tag} named {shown(key)}")
@@ -100,10 +119,10 @@ def read_file(path, max_size_mib):
     if "sample" not in inputs and "sample" not in named_outputs:
         outputs.pop("sample", None)
     if not inputs and not outputs:
-        raise Refused(f"{path}: no test_input or test_output")
+        raise Refused(f"{path}: no test_input or test_output, and no sample")
 
     def source(key, ext, side):
-        return BytesSource(f"{path}:{key}{ext}", side[key], ("fps", st.st_dev, st.st_ino, key, ext)) \
+        return BytesSource(f"{path}:{key}{ext}", side[key], ("fps",) + identity + (key, ext)) \
             if key in side else None
 
     tests = []
@@ -133,8 +152,6 @@ def as_text(data, what):
         offset = len(text[:bad.start()].encode("utf-8"))
         raise Unfit(f"{what} holds the control byte 0x{ord(bad.group()):02x} at byte {offset}, which XML 1.0 "
                     "cannot carry")
-    if "\r\n" in text:
-        raise Unfit(f"{what} has CR LF line ends, which HUSTOJ's import stores as LF")
     return text
 
 
@@ -172,9 +189,11 @@ def write(package, tests, options):
         "<description></description>\n<input></input>\n<output></output>\n",
         "<sample_input></sample_input>\n<sample_output></sample_output>\n",
     ]
+    crlf = 0
     for test, name in mapping:
         inp = read_text(test.inp, f"{test.inp.name}")
         ref = read_text(test.ref, f"{test.ref.name}")
+        crlf += "\r\n" in inp or "\r\n" in ref
         # A comment ends at "--": the name, escaped for one line, without it.
         comment = escape(shown(test.name)).replace("--", "-\\x2d")
         parts.append(f"<!-- {name}: {comment} -->\n")
@@ -186,4 +205,8 @@ def write(package, tests, options):
     parts += ["<hint></hint>\n<source></source>\n",
               f'<spj language="C++">{escape(spj_text)}</spj>\n', "</item>\n</fps>\n"]
     package.put(OUTPUT, data="".join(parts).encode("utf-8"))
+    if crlf:
+        note(f"note: {counted(crlf, 'test')} of {len(tests)} {'has' if crlf == 1 else 'have'} CR LF line ends, "
+             "written as they are (each CR as &#13;); HUSTOJ's import will store each CR LF as LF, which changes "
+             "no verdict, since the checker reads CR LF as LF")
     return mapping

@@ -220,16 +220,71 @@ def cases(config, where):
     return pairs or None
 
 
+# The folders whose files ProblemModel.import stores as the test data, a
+# subfolder's files one level down (testdata/input/1.in as 1.in); then
+# each folder of data/, and each output validator's files.
+STORED = ("testdata", "attachments", "generators", "include")
+# The folders whose files it also names in config.yaml (the extra files;
+# an output validator's as the checker or the interactor).
+EXTRA = ("attachments", "include")
+
+
+def imported(folder):
+    """{name: Source}: the test data as Hydro's import stores it from the
+    problem folder, every name at its top. Two files it stores under one
+    name are refused: it keeps whichever it copies last, by the order its
+    file system lists them."""
+    stored = {}
+
+    def put(name, source):
+        if name in stored:
+            raise Refused(f"{stored[name].name} and {source.name}: Hydro's import stores both as the test data's "
+                          f"{shown(name)} and keeps one only, whichever it copies last: rename one")
+        stored[name] = source
+
+    def level(sub, nested, skip=()):
+        for name, kind in sorted(sub.entries().items()):
+            if kind == "file" and name not in skip:
+                put(name, sub.file(name))
+            elif kind == "dir" and nested:
+                level(sub.child(name), False)
+            elif kind == "dir":
+                raise Refused(f"{sub.shown_path(name)}: a folder two levels down, which Hydro's import cannot "
+                              "store as test data (its import of the problem stops there)")
+    top = folder.entries()
+    for name in STORED:
+        if top.get(name) == "dir":
+            level(folder.child(name), True)
+    for name, skip in (("data", ()), ("output_validators", ("testlib.h",))):
+        if top.get(name) == "dir":
+            for sub, kind in sorted(folder.child(name).entries().items()):
+                if kind == "dir":
+                    level(folder.child(name).child(sub), False, skip)
+    return stored
+
+
 def read(folder):
     data = folder.child("testdata")
     if not folder.finder.enter(data):
         return [], {"testdata"}
-    entries = data.entries()
+    if folder.entries().get("problem.yaml") == "file":
+        # A problem folder: what the judge reads is what the import stores.
+        stored = imported(folder)
+        entries = {name: "file" for name in stored}
+        extra = {n for sub in EXTRA if folder.has_dir(sub)
+                 for n, kind in folder.child(sub).entries().items() if kind == "file"}
+        if folder.has_dir("output_validators"):
+            validators = folder.child("output_validators")
+            extra |= {n for v in validators.subfolders() for n in validators.child(v).entries()}
+        owned = set(STORED) | {"data", "output_validators"}
+    else:
+        stored, entries, extra, owned = None, data.entries(), set(), {"testdata"}
     config, where, config_name = {}, data.shown_path("config.yaml"), "config.yaml"
     for name in ("config.yaml", "config.yml"):
         if entries.get(name) == "file":
-            where, config_name = data.shown_path(name), name
-            config = load_yaml(data.file(name))
+            config_file = stored[name] if stored is not None else data.file(name)
+            where, config_name = config_file.name, name
+            config = load_yaml(config_file)
             if config is None:
                 config = {}
             if not isinstance(config, dict):
@@ -241,16 +296,19 @@ def read(folder):
     pairs = cases(config, where)
     listed = pairs is not None
     kinds = dict(entries)
-    if not listed:
+    if not listed and stored is None:
         # The judge's names are testdata/'s and, as input/NAME and
         # output/NAME, those of its input/ and output/ (collectFiles).
         for sub in ("input", "output"):
             if entries.get(sub) == "dir" and folder.finder.enter(data.child(sub)):
                 kinds.update((f"{sub}/{n}", kind) for n, kind in data.child(sub).entries().items())
+    if not listed:
         pairs = cases_from_names(list(kinds))
     files = [n for n, kind in kinds.items() if kind == "file"]
 
     def source(name):
+        if stored is not None:
+            return stored.get(name) or data.file(name)
         sub, _, base = name.rpartition("/")
         return (data.child(sub) if sub else data).file(base)
     used = {n for pair in pairs for n in pair}
@@ -260,7 +318,7 @@ def read(folder):
         left = [n for n in files if n not in used and taken_by_a_rule(n)]
         why = f"not listed in {config_name}"
     else:
-        kept = used | config_files(config) | {"config.yaml", "config.yml", "config.ini"}
+        kept = used | config_files(config) | extra | {"config.yaml", "config.yml", "config.ini"}
         left = [n for n in files if n not in kept]
         why = "Hydro's judge makes no case of it, by its file name rules"
     for name in sorted(left, key=lambda n: n.encode("utf-8", "surrogateescape")):
@@ -275,7 +333,7 @@ def read(folder):
             missing = f"no reference: {o.name} is missing, and {where} lists it" if config.get("cases") \
                 or config.get("subtasks") else f"no reference: {o.name} is missing"
         tests.append(Test(i.name, i, o, missing))
-    return tests, {"testdata"}
+    return tests, owned
 
 
 def milliseconds(seconds):

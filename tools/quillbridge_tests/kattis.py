@@ -7,8 +7,8 @@ import os
 import re
 import uuid
 
-from .shared import TASK, Refused, numbered, shown
-from .pairing import pair
+from .shared import TASK, Refused, natural, note, numbered, shown
+from .pairing import Test
 from .package import FOLDER, ZIP
 from .yaml_xml import dump_yaml, load_yaml
 
@@ -41,16 +41,41 @@ def read(folder):
             raise Refused(f"{folder.shown_path('problem.yaml')}: not a mapping of keys")
     if not folder.has_dir("data"):
         return [], {"data"}
-    found = {}
     data = folder.child("data")
+    tests = []
     if folder.finder.enter(data):
-        for here in data.walk():
-            for name, kind in sorted(here.entries().items()):
-                base, ext = os.path.splitext(name)
-                if kind != "dir" and ext in (".in", ".ans"):
-                    source = here.file(name)
-                    found.setdefault(here.shown_path(base), [[], []])[ext == ".ans"].append(source)
-    return pair(found, lambda b: b + ".in", lambda b: b + ".ans"), {"data"}
+        group(data, tests)
+    return tests, {"data"}
+
+
+def group(here, tests):
+    """The tests of the group `here` and of its groups, as problemtools'
+    TestCaseGroup lists them: its entries in plain string order
+    (sorted(os.listdir())), a folder a group read in its place, NAME.ans
+    with NAME.in a test; a folder linked into two groups is read in each.
+    The one-sided names are faulty tests, at their own places."""
+    entries = here.entries()
+    names = []
+    for name in sorted(entries):
+        base, ext = os.path.splitext(name)
+        if entries[name] == "dir":
+            group(here.child(name), tests)
+        elif ext == ".ans":
+            names.append(base)
+            inp = here.file(base + ".in")
+            missing = None if entries.get(base + ".in") == "file" else \
+                f"no input: {here.shown_path(base + '.in')} is missing"
+            tests.append(Test(here.shown_path(name if missing else base + ".in"), None if missing else inp,
+                              here.file(name), missing))
+        elif ext == ".in" and entries.get(base + ".ans") in (None, "dir"):
+            names.append(base)
+            tests.append(Test(here.shown_path(name), here.file(name), None,
+                              f"no reference: {here.shown_path(base + '.ans')} is missing"))
+    after = next((i for i in range(1, len(names)) if natural(names[i]) < natural(names[i - 1])), None)
+    if after is not None:
+        note(f"note: {here.name}: problemtools and DOMjudge run a group's tests in plain string order, so "
+             f"{shown(names[after - 1])} before {shown(names[after])}: write the numbers at one width "
+             "(01, 02, 10) to run them in number order")
 
 
 # problemtools needs an input validator. This one checks what the checker

@@ -5,7 +5,7 @@ import json
 import os
 import re
 
-from .shared import ALL, TASK, Refused, numbered, shown
+from .shared import ALL, TASK, Refused, counted, natural, numbered, shown
 from .pairing import pair
 from .package import ZIP
 
@@ -102,11 +102,22 @@ def read(folder):
             stem, own = os.path.splitext(name)
             key = stem if own in suffixes else name[len(prefix):] if name.startswith(prefix) else name
             found.setdefault(key, [[], []])[side].append(here.file(name))
-    def clash(key, role):
-        which = "input" if role == "input" else "output"
-        return f'; Kilonova refuses the archive: Multiple {which} files for test "{shown(key)}"'
-
-    return pair(found, lambda k: f"{k}.in", lambda k: f"{k}.ok", clash), ALL
+    # Its import refuses the whole archive for a test with two files for a
+    # role, or with a file for one role only.
+    for key in sorted(found, key=natural):
+        for files, role in zip(found[key], ("input", "output")):
+            if len(files) > 1:
+                raise Refused(f'{folder.name}: Kilonova refuses the archive (Multiple {role} files for test '
+                              f'"{shown(key)}"): {files[0].name} and {files[1].name}')
+    lacking = [key for key in sorted(found, key=natural) if not all(found[key])]
+    if lacking:
+        key = lacking[0]
+        inps, refs = found[key]
+        has, lacks = (inps[0], "output") if inps else (refs[0], "input")
+        more = f" ({counted(len(lacking) - 1, 'other test')} too)" if len(lacking) > 1 else ""
+        raise Refused(f'{folder.name}: Kilonova refuses the archive (Missing input or output file for test '
+                      f'"{shown(key)}"): {has.name} has no {lacks} file{more}')
+    return pair(found, lambda k: f"{k}.in", lambda k: f"{k}.ok"), ALL
 
 
 def write(package, tests, options):

@@ -21,11 +21,10 @@ class Test:
         return None
 
 
-def pair(found, inp_name, ref_name, clash=lambda key, role: ""):
+def pair(found, inp_name, ref_name):
     """Tests from found: {key: [inputs, references]} (lists of Sources), in
     the natural order of their keys. A key with two files for one role is
-    a faulty test, as Kilonova's importer makes it (`clash(key, role)`
-    says what the grader does then)."""
+    a faulty test."""
     tests = []
     for key in sorted(found, key=natural):
         inps, refs = found[key]
@@ -33,8 +32,7 @@ def pair(found, inp_name, ref_name, clash=lambda key, role: ""):
         if len(inps) > 1 or len(refs) > 1:
             role, many = ("input", inps) if len(inps) > 1 else ("reference", refs)
             files = " and ".join(s.basename() for s in many)
-            tests.append(Test(name, None, None, f"two files for its {role}: {files}"
-                              + clash(key, role)))
+            tests.append(Test(name, None, None, f"two files for its {role}: {files}"))
         elif inps and refs:
             tests.append(Test(name, inps[0], refs[0]))
         elif inps:

@@ -5,6 +5,9 @@ the special judge, which judge-v3 compiles from its source by its
 language. The limits are no part of it: SYZOJ keeps them in the problem's
 own settings."""
 
+import functools
+import re
+
 from .shared import ALL, TASK, Refused, note, numbered, shown
 from .pairing import Test
 from .package import ZIP
@@ -34,6 +37,50 @@ def check_output(output):
 
 def claims(folder):
     return folder.entries().get("data.yml") == "file"
+
+
+# judge-v3 without data.yml: each NAME.in that is a file, with NAME.out
+# or else NAME.ans beside it, is a case (JavaScript's /^(.*)\.in$/).
+UNLISTED_INPUT = re.compile("([^\n\r\u2028\u2029]*)\\.in")
+
+
+def _by_number(a, b):
+    """compareStringByNumber (src/utils.ts): the names' runs of digits
+    compared as numbers, run by run, then the names as strings (UTF-16
+    code units)."""
+    for x, y in zip(re.findall("[0-9]+", a), re.findall("[0-9]+", b)):
+        if float(x) != float(y):  # parseInt: past 2**1024, Infinity
+            return 1 if float(x) > float(y) else -1
+    units = lambda t: t.encode("utf-16-be", "surrogatepass")
+    return 1 if units(a) > units(b) else -1
+
+
+def read_unmarked(folder):
+    """The cases judge-v3 makes of a folder without data.yml, in its order
+    (readRulesFile), or None where it makes none."""
+    entries = folder.entries()
+    cases, alone = [], []
+    for name, kind in entries.items():
+        m = UNLISTED_INPUT.fullmatch(name)
+        if not m or kind != "file":
+            continue
+        out = next((m[1] + ext for ext in (".out", ".ans") if m[1] + ext in entries), None)
+        if out is None:
+            alone.append((m[1], name))
+        else:
+            cases.append((m[1], name, out))
+    if not cases:
+        return None
+    for stem, name in sorted(alone):
+        note(f"{folder.shown_path(name)}: not graded: judge-v3, with no data.yml, finds no {shown(stem)}.out "
+             f"or {shown(stem)}.ans beside it")
+    cases.sort(key=functools.cmp_to_key(lambda x, y: _by_number(x[0], y[0])))
+    tests = []
+    for _, inp, out in cases:
+        ref = folder.file(out)
+        tests.append(Test(folder.shown_path(inp), folder.file(inp), ref,
+                          None if entries[out] == "file" else f"no reference: {ref.name} is not a file"))
+    return tests, set()
 
 
 def pattern(data, key, where):

@@ -43,12 +43,32 @@ def need_yaml(where):
 PROLOG_PART = re.compile(rb"\s+|<\?.*?\?>|<!--.*?-->", re.S)
 
 
+def internal_subset(data, at):
+    """Whether the DOCTYPE at `at` has an internal subset: a "[" before
+    its closing ">", outside its quoted names."""
+    quote = None
+    for i in range(at + len(b"<!DOCTYPE"), len(data)):
+        c = data[i:i + 1]
+        if quote:
+            quote = None if c == quote else quote
+        elif c in (b"'", b'"'):
+            quote = c
+        elif c == b"[":
+            return True
+        elif c == b">":
+            return False
+    return True  # never closed: not XML
+
+
 def load_xml(data, where):
-    """The root element of the XML document `data` (bytes). A DOCTYPE, where
-    entities are declared, is refused: neither FPS nor Polygon's
-    problem.xml has one, and an entity can make a small file unpack into
-    a huge one, or read another file. Only the prolog is looked at, so a
-    test whose text reads "<!DOCTYPE" is no reason."""
+    """The root element of the XML document `data` (bytes). A DOCTYPE with
+    an internal subset, where entities are declared, is refused: neither
+    FPS nor Polygon's problem.xml has one, and an entity can make a small
+    file unpack into a huge one, or read another file. One that only
+    names its DTD (FPS's "-//freeproblemset//..." line, which HUSTOJ's
+    export writes) declares nothing, and the parser fetches nothing. Only
+    the prolog is looked at, so a test whose text reads "<!DOCTYPE" is no
+    reason."""
     import xml.etree.ElementTree as ET
     at = 3 if data.startswith(b"\xef\xbb\xbf") else 0
     while True:
@@ -56,8 +76,9 @@ def load_xml(data, where):
         if not m or m.end() == at:
             break
         at = m.end()
-    if data.startswith(b"<!DOCTYPE", at):
-        raise Refused(f"{where}: a DOCTYPE, which this format has no use for (it may declare entities)")
+    if data.startswith(b"<!DOCTYPE", at) and internal_subset(data, at):
+        raise Refused(f"{where}: a DOCTYPE with declarations ([...]), which this format has no use for "
+                      "(they may declare entities)")
     try:
         return ET.fromstring(data)
     except ET.ParseError as e:

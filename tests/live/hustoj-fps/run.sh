@@ -19,8 +19,8 @@ cp -r "$top/tests/fixtures/export/set" "$set"
 mkdir "$set/xml-text"
 printf '3 2\n' > "$set/xml-text/quillbridge.in"
 printf 'a<&>]]>\r"b\nc\n' > "$set/xml-text/quillbridge.ok"
-echo "== the CR LF test is refused:"
-"$build/export" --to hustoj --output "$scratch/refused.xml" "$set/crlf" 2>&1 | tail -1 || true
+echo "== the CR LF test, written with each CR as &#13; (HUSTOJ stores its CR LF as LF):"
+"$build/export" --to hustoj --output "$scratch/crlf.xml" "$set/crlf" 2>&1 | tail -1
 echo "== the package:"
 "$build/export" --to hustoj --output "$scratch/quillbridge.xml" \
     "$set/empty-count" "$set/nested/group/t2" "$set/nested/group/t10" "$set/xml-text"

@@ -12,6 +12,9 @@
 // copyOut files, as go-judge would).
 //
 //     node driver.js JS_DIR ZIP STORE CHECKER_BINARY
+//
+// With CHECKER_BINARY "-", only the import and readCases run, and the
+// stored test data and the cases are printed.
 'use strict';
 const Module = require('module');
 const path = require('path');
@@ -105,6 +108,10 @@ Module._load = function (request, parent) {
     const readCases = require(path.join(js, 'hydrojudge/cases.js')).default;
     const config = await readCases(folder, {}, { next: () => {}, key: null, isSelfSubmission: false, trusted: false, lang: 'cc' });
     const cases = [].concat(...config.subtasks.map((s) => s.cases));
+    if (checkerBinary === '-') {
+        console.log(`readCases: ${cases.length} cases: ${cases.map((c) => `${path.basename(c.input)}/${path.basename(c.output)}`).join(', ')}`);
+        return;
+    }
     console.log(`readCases: type ${config.type}, checker_type ${config.checker_type}, checker ${path.basename(config.checker.file)} (lang ${config.checker.lang}), ` +
         `${cases.length} cases: ${cases.map((c) => `${path.basename(c.input)}/${path.basename(c.output)} (${c.time} ms, ${c.memory} MiB)`).join(', ')}`);
 

@@ -1,6 +1,7 @@
 #!/bin/bash
 # Hydro's ProblemModel.import, its judge's case reader and its kattis
-# checker call on the Hydro zip. Usage: run.sh HYDRO_CHECKOUT [BUILD_DIR]
+# checker call on the Hydro zip. Usage: run.sh HYDRO_CHECKOUT [BUILD_DIR [PACKAGE.zip]]:
+# with a PACKAGE.zip, only the import and the case reader run on it.
 set -euo pipefail
 hydro=$(realpath "$1")
 source "$(dirname "$0")/../import_common.sh"
@@ -23,6 +24,11 @@ for (const [from, to] of files) {
     fs.mkdirSync(path.dirname(path.join(out, to)), { recursive: true });
     fs.writeFileSync(path.join(out, to), js);
 }' "$hydro" "$scratch/js"
+if [[ -n "${3:-}" ]]; then
+    mkdir "$scratch/store"
+    node "$here/driver.js" "$scratch/js" "$(realpath "$3")" "$scratch/store" -
+    exit
+fi
 "$build/export" --to hydro --output "$scratch/quillbridge.zip" "$set"
 # The checker as the judge compiles a .cpp: its "cc" language
 # (packages/hydrooj/setting.yaml), -std=c++14 unless HYDRO_STD says otherwise.

@@ -11,6 +11,8 @@
 // is only about limits and signals), and logging.
 //
 //     node driver.js JS_DIR DATA NAME WORK
+//
+// With WORK "-", only readRulesFile runs, and its cases are printed.
 'use strict';
 const Module = require('module');
 const path = require('path');
@@ -61,9 +63,11 @@ Module._load = function (request, parent, isMain) {
 (async () => {
     const { readRulesFile } = require(path.join(jsDir, 'daemon/testData.js'));
     const testData = await readRulesFile(dataName);
+    if (!testData) { console.log('readRulesFile: no test data (null)'); return; }
     const cases = [].concat(...testData.subtasks.map((s) => s.cases));
     console.log(`readRulesFile: ${testData.subtasks.length} subtask(s), scores ${testData.subtasks.map((s) => s.score)}, ` +
         `${cases.length} cases: ${cases.map((c) => `${c.name} (${c.input}, ${c.output})`).join(', ')}`);
+    if (work === '-') return; // the reader alone
     console.log(`special judge: language ${testData.spj.language.name}, ${testData.spj.sourceCode.length} characters of source`);
 
     const lang = testData.spj.language;

@@ -1,6 +1,7 @@
 #!/bin/bash
 # judge-v3's data.yml reader and special-judge call on the SYZOJ zip.
-# Usage: run.sh JUDGE_V3_CHECKOUT [BUILD_DIR]
+# Usage: run.sh JUDGE_V3_CHECKOUT [BUILD_DIR [DATA_FOLDER]]: with a
+# DATA_FOLDER (test data as SYZOJ unpacks it), only readRulesFile runs on it.
 set -euo pipefail
 judge=$(realpath "$1")
 source "$(dirname "$0")/../import_common.sh"
@@ -22,6 +23,10 @@ for (const f of ["daemon/testData.ts", "daemon/interfaces.ts", "interfaces.ts", 
     fs.mkdirSync(path.dirname(path.join(out, f)), { recursive: true });
     fs.writeFileSync(path.join(out, f.replace(/\.ts$/, ".js")), js);
 }' "$judge/src" "$scratch/js"
+if [[ -n "${3:-}" ]]; then
+    node "$here/driver.js" "$scratch/js" "$(dirname "$(realpath "$3")")" "$(basename "$3")" -
+    exit
+fi
 "$build/export" --to syzoj --output "$scratch/quillbridge.zip" "$top/tests/fixtures/export/set"
 mkdir -p "$scratch/data/quillbridge" "$scratch/work"
 # SYZOJ's web (models/problem.ts, updateTestdata) unpacks an uploaded zip
