@@ -118,6 +118,14 @@ SOURCES = {
         if (rename("quillbridge.out", "real.out") != 0 || symlink("real.out", "quillbridge.out") != 0) return 8;
         return 0;""",
     "output_is_a_fifo": 'return mkfifo("quillbridge.out", 0666) != 0 ? 8 : 0;',
+    # For bubblewrap's rows alone: without a pid namespace, kill(-1) reaches
+    # every process of its user.
+    "signals_the_launcher": r"""
+        kill(getppid(), SIGKILL);
+        kill(1, SIGKILL);
+        kill(-1, SIGKILL);
+        answer("a\n");
+        return 0;""",
     "sleeper": 'sleep(60); answer("a\\n"); return 0;',
     "spins": 'for (volatile unsigned i = 0;; i++) {} return 0;',
     "spins_past_the_limit": r"""
@@ -214,6 +222,7 @@ ROWS = [
     ("reaches_the_network", "bwrap", "file", accepted, "AC: it could send nothing"),
     ("output_is_a_link", "bwrap", "file", no_output, "WA: a link is no output"),
     ("output_is_a_fifo", "bwrap", "file", no_output, "WA: a FIFO is no output, and blocks nothing"),
+    ("signals_the_launcher", "bwrap", "file", accepted, "AC: the launcher outlives its signals"),
     ("sleeper", "bwrap", "file", by_the_wall_clock, "TLE by the wall clock"),
     ("spins", "bwrap", "file", by_cpu_time, "TLE by CPU time"),
     ("spins_past_the_limit", "bwrap", "file", lambda o: o.limit == "cpu" and o.status == 0 and o.checker is None,
