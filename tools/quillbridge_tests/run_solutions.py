@@ -145,7 +145,7 @@ def body(here):
         note("warning: --sandbox none: isolation is off; each solution runs as you, can read and write what "
              "you can and reach the network; only the limits hold")
     checker = args.checker = cli.checked_checker(cli.default_checker(here))
-    tests = cli.found_tests(args)
+    tests, _ = cli.found_tests(args)  # a package its grader refuses stops the run, as export
     found = packaged.find(args.paths)
     chosen = chosen_solutions(args, found)
     time_limit = args.time_limit or found.limit("time") or DEFAULT_TIME
