@@ -30,7 +30,7 @@ PACKAGE = "quillbridge-checker"
 ADAPTERS = ["checker-cms", "checker-kilonova", "checker-kattis", "checker-testlib", "checker-infoarena",
             "checker-ejudge", "checker-hustoj", "checker-lemon", "checker-syzoj"]
 COMPILED = ["checker", "checker-explain"] + ADAPTERS
-PROGRAMS = [f"quillbridge-{p}" for p in COMPILED + ["check-tests", "export"]]
+PROGRAMS = [f"quillbridge-{p}" for p in COMPILED + ["check-tests", "export", "run-solutions"]]
 SINGLE_FILES = [f"{p}.cpp" for p in COMPILED]
 # run-solutions' sandbox launcher: internal, beside the tools' package,
 # not in a bin directory (so without a man page).
@@ -40,7 +40,7 @@ DOCS = ["README.md", "CHANGELOG.md", "copyright", "changelog.gz"]
 MAN_DIR = "./usr/share/man/man1"
 OVERRIDES = f"./usr/share/lintian/overrides/{PACKAGE}"
 # The programs that answer --version; each gives its installed name in it.
-VERSIONED = [f"quillbridge-{p}" for p in ["checker-explain", "check-tests", "export"] + ADAPTERS]
+VERSIONED = [f"quillbridge-{p}" for p in ["checker-explain", "check-tests", "export", "run-solutions"] + ADAPTERS]
 
 failures = []
 
@@ -251,6 +251,13 @@ def main():
             if r.returncode == 0:
                 with open(os.path.join(output, inside), "rb") as f, open(installed, "rb") as g:
                     check(f.read() == g.read(), f"quillbridge-export --to {fmt}: {inside} is not {installed}")
+
+        # run-solutions runs the example package's submissions through the
+        # unpacked sandbox launcher and checker.
+        kattis = os.path.join(args.examples, "kattis")
+        r = run([os.path.join(bin_dir, "quillbridge-run-solutions"), kattis])
+        check(r.returncode == 0 and r.stdout.count(b": ok;") == 5,
+              f"quillbridge-run-solutions {kattis}: stdout {r.stdout!r} stderr {r.stderr!r} status {r.returncode}")
 
         os.rename(checker, checker + ".away")
         r = run([check_tests, sample])

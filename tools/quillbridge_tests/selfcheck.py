@@ -169,24 +169,30 @@ def count_of(test):
     return numbers[1] if numbers else None
 
 
+def fault(checker, test, scratch):
+    """Why the test is faulty ("VERDICT: cause", or what it lacks), or None."""
+    if test.missing:
+        return test.missing
+    verdict = self_grade(checker, test, scratch)
+    if verdict != CORRECT:
+        return f"{verdict}: {cause(test)}"
+    count = count_of(test)
+    if count is not None and count <= 0:
+        note(f"warning: {test.name}: its count is {count}, so it accepts any output, an empty one too "
+             "(and in a CMS task that reads standard output, a program that writes nothing)")
+    return None
+
+
 def self_check(checker, tests, scratch):
     """Prints a line per faulty test and the summary; the faulty tests, in
     their order."""
     faulty = []
     progress = len(tests) >= PROGRESS_FROM
     for done, test in enumerate(tests, start=1):
-        if test.missing:
+        why = fault(checker, test, scratch)
+        if why:
             faulty.append(test)
-            say(f"{test.name}: {test.missing}")
-        else:
-            verdict = self_grade(checker, test, scratch)
-            count = count_of(test)
-            if verdict != CORRECT:
-                faulty.append(test)
-                say(f"{test.name}: {verdict}: {cause(test)}")
-            elif count is not None and count <= 0:
-                note(f"warning: {test.name}: its count is {count}, so it accepts any output, an empty one too "
-                     "(and in a CMS task that reads standard output, a program that writes nothing)")
+            say(f"{test.name}: {why}")
         if progress and (done % 100 == 0 or done == len(tests)):
             note(f"{done}/{len(tests)} checked")
     say(f"{counted(len(tests), 'test')} checked, {len(tests) - len(faulty)} pass, {len(faulty)} faulty")
