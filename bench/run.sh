@@ -21,6 +21,10 @@
 # commands of a row in rounds that rotate which runs first, and the medians
 # of all runs are compared. Peak resident memory comes from /usr/bin/time.
 #
+# Last, bench/sandbox.py measures run-solutions' sandbox with the same
+# build tree: its cost per run over a bare spawn, and the peak memory it
+# reports (see its own header).
+#
 # --quick makes small workloads and runs everything once: it checks that
 # the bench works and that the verdicts are right; no figure is judged.
 # --cpu N pins every timed run to processor N.
@@ -217,3 +221,7 @@ elif missed:
 else:
     print("every goal met (time ratio, and peak RSS ≤ 1024 KiB)")
 PY
+
+# run-solutions' sandbox: its cost per run and the peak memory it reports,
+# with this build tree's launcher and tools.
+python3 "$here/sandbox.py" --build "$(dirname "$paths")" $([ $quick = 1 ] && echo --quick)

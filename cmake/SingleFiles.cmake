@@ -7,7 +7,7 @@
 # so checker_single_files() must run after the last executable is added.
 
 set(CHECKER_SINGLE_DIR ${CMAKE_BINARY_DIR}/single)
-# Where the tests put what they compile from those files.
+# Where the build puts what it compiles from those files, for the tests.
 set(CHECKER_SINGLE_BIN_DIR ${CMAKE_BINARY_DIR}/tests/single)
 # The Windows suite (tests/CMakeLists.txt) and the cross-build compile them
 # with MinGW-w64, statically, into .exe files.
@@ -17,6 +17,7 @@ else()
   set(CHECKER_SINGLE_SUFFIX "")
 endif()
 set(_checker_single_script ${CMAKE_CURRENT_LIST_DIR}/make_single_file.cmake)
+set(_checker_single_compile_script ${CMAKE_CURRENT_LIST_DIR}/compile_single_file.cmake)
 
 # The .cpp files of `target` itself, absolute.
 function(_checker_own_sources target result)
@@ -62,7 +63,7 @@ function(_checker_library_sources target seen result)
   set(${result} ${files} PARENT_SCOPE)
 endfunction()
 
-# The cells of the matrix that the tests compile every single file in: a
+# The cells of the matrix that the build compiles every single file in: a
 # compiler, a standard and an optimisation level each. Graders compile a
 # checker's source with their own compiler and flags, from C++11 on, and
 # Hydro at -O0, where a constant that needs a definition of its own fails
@@ -83,13 +84,14 @@ elseif(WIN32)
 else()
   set(_checker_single_levels_after_first ${CHECKER_SINGLE_LEVELS})
 endif()
+# Off by default, for a first build that is quick; CI turns it on.
 option(CHECKER_SINGLE_MATRIX
   "Compile the single-file sources in every cell (each compiler, C++11 to C++23, -O0 and -O2), not in the first alone"
-  ON)
+  OFF)
 
 # The compilers, as LABEL=PATH: g++ and clang++ on this system, or, for the
 # Windows suite, MinGW-w64's g++ (the files must cross-compile too). A
-# cross-build's own tests compile them with its compiler, in the first cell.
+# cross-build's own tests run them compiled with its compiler, in the first cell.
 function(_checker_single_compilers result)
   set(found "")
   if(CHECKER_EXE_DIR)
@@ -136,6 +138,11 @@ function(checker_single_cells result)
     if(CHECKER_EXE_DIR OR WIN32)
       set(static -static)
     endif()
+    # Without it, a file's warnings fail its test single_file_compiles.*.
+    set(werror "")
+    if(CHECKER_WERROR)
+      set(werror -Werror)
+    endif()
     _checker_single_compilers(compilers)
     foreach(compiler IN LISTS compilers)
       string(REGEX REPLACE "=.*" "" name "${compiler}")
@@ -143,15 +150,25 @@ function(checker_single_cells result)
       foreach(standard IN LISTS CHECKER_SINGLE_STANDARDS)
         string(REPLACE "|" ";" spellings "${standard}")
         list(GET spellings 0 canonical)
-        set(spelt "")
-        foreach(spelling IN LISTS spellings)
-          execute_process(COMMAND ${cxx} -std=${spelling} -x c++ -fsyntax-only /dev/null
-            RESULT_VARIABLE failed OUTPUT_QUIET ERROR_QUIET)
-          if(NOT failed)
-            set(spelt ${spelling})
-            break()
-          endif()
-        endforeach()
+        if(NOT CHECKER_SINGLE_MATRIX AND NOT (first STREQUAL "" AND canonical STREQUAL "c++11"))
+          continue()
+        endif()
+        # Asked once per build tree, so that configuring again, as the
+        # README's test command does, starts no compiler.
+        string(MAKE_C_IDENTIFIER "CHECKER_SINGLE_STD_${cxx}_${canonical}" known)
+        if(NOT DEFINED ${known})
+          set(spelt "")
+          foreach(spelling IN LISTS spellings)
+            execute_process(COMMAND ${cxx} -std=${spelling} -x c++ -fsyntax-only /dev/null
+              RESULT_VARIABLE failed OUTPUT_QUIET ERROR_QUIET)
+            if(NOT failed)
+              set(spelt ${spelling})
+              break()
+            endif()
+          endforeach()
+          set(${known} "${spelt}" CACHE INTERNAL "How ${cxx} spells -std=${canonical}, empty if it knows none")
+        endif()
+        set(spelt "${${known}}")
         if(spelt STREQUAL "")
           message(STATUS "${cxx} knows no -std=${canonical}: the single files are not compiled at it")
           continue()
@@ -169,7 +186,7 @@ function(checker_single_cells result)
             continue()
           endif()
           set_property(GLOBAL PROPERTY CHECKER_SINGLE_CELL_${label}
-            "${cxx}" "${dir}" -std=${spelt} ${level} ${CHECKER_WARNINGS} -Werror ${static})
+            "${cxx}" "${dir}" -std=${spelt} ${level} ${CHECKER_WARNINGS} ${werror} ${static})
         endforeach()
       endforeach()
     endforeach()
@@ -195,13 +212,17 @@ function(checker_single_fixture label name result)
   endif()
 endfunction()
 
-# Defines the single-files target and, with tests on, for each cell one
-# test per executable that compiles its file alone, with the build's
-# warnings as errors, into the cell's directory (its fixture, for the tests
-# that run it: checker_single_fixture).
+# Defines the single-files target and, with tests on, for each cell the
+# target single-programs, which compiles each executable's file alone, with
+# the build's warnings, into the cell's directory (checker_single_cells),
+# and one test per file that wants the compile to have said nothing (the
+# fixture of the tests that run what it made: checker_single_fixture).
+# They are compiled by the build, again only when their file or the cell's
+# flags change, so that running the tests again compiles nothing.
 function(checker_single_files)
   get_property(executables GLOBAL PROPERTY CHECKER_EXECUTABLES)
   set(outputs "")
+  set(written "")
   foreach(name IN LISTS executables)
     set(walked "")
     _checker_library_sources(${name} walked libraries)
@@ -209,6 +230,7 @@ function(checker_single_files)
     string(REPLACE ";" "|" own "${own}")
     string(REPLACE ";" "|" libraries "${libraries}")
     set(out ${CHECKER_SINGLE_DIR}/${name}.cpp)
+    list(APPEND written ${out})
     # No OUTPUT dependencies to go stale: the script runs on every build of
     # the target and rewrites a file only when its text changes.
     list(APPEND outputs
@@ -221,6 +243,7 @@ function(checker_single_files)
   add_custom_target(single-files ALL
     COMMAND ${CMAKE_COMMAND} -E make_directory ${CHECKER_SINGLE_DIR}
     ${outputs}
+    BYPRODUCTS ${written}
     COMMENT "Writing the single-file sources in ${CHECKER_SINGLE_DIR}"
     VERBATIM)
 
@@ -229,27 +252,44 @@ function(checker_single_files)
   endif()
   checker_single_cells(labels)
   if(NOT labels)
-    message(STATUS "No g++: the single-file sources are written but not compiled by the tests")
+    message(STATUS "No g++: the single-file sources are written but not compiled for the tests")
     return()
   endif()
   list(GET labels 0 first)
+  set(programs "")
   foreach(label IN LISTS labels)
     get_property(cell GLOBAL PROPERTY CHECKER_SINGLE_CELL_${label})
     list(GET cell 0 cxx)
     list(GET cell 1 dir)
     list(SUBLIST cell 2 -1 flags)
     file(MAKE_DIRECTORY ${dir})
+    # The compiler and flags, rewritten only when they change: what is
+    # compiled with them depends on it.
+    set(said_dir ${CMAKE_BINARY_DIR}/CMakeFiles/single-programs/${label})
+    file(GENERATE OUTPUT ${said_dir}/flags CONTENT "${cxx} ${flags}\n")
+    string(REPLACE ";" "|" compile "${cxx};${flags}")
     foreach(name IN LISTS executables)
+      set(program ${dir}/${name}${CHECKER_SINGLE_SUFFIX})
+      set(said ${said_dir}/${name}.log)
+      add_custom_command(OUTPUT ${program}
+        COMMAND ${CMAKE_COMMAND} "-DCOMMAND=${compile}|${CHECKER_SINGLE_DIR}/${name}.cpp|-o|${program}"
+                -DLOG=${said} -P ${_checker_single_compile_script}
+        DEPENDS ${CHECKER_SINGLE_DIR}/${name}.cpp ${said_dir}/flags ${_checker_single_compile_script}
+        BYPRODUCTS ${said}
+        WORKING_DIRECTORY ${dir}
+        COMMENT "Compiling single/${name}.cpp (${label})"
+        VERBATIM)
+      list(APPEND programs ${program})
       checker_single_fixture(${label} ${name} fixture)
       if(label STREQUAL first)
         set(test single_file_compiles.${name})
       else()
         set(test single_file_compiles.${label}.${name})
       endif()
-      add_test(NAME ${test}
-        COMMAND ${cxx} ${flags} ${CHECKER_SINGLE_DIR}/${name}.cpp -o ${dir}/${name}${CHECKER_SINGLE_SUFFIX}
-        WORKING_DIRECTORY ${dir})
-      set_tests_properties(${test} PROPERTIES FIXTURES_SETUP ${fixture} TIMEOUT 120)
+      add_test(NAME ${test} COMMAND ${CMAKE_COMMAND} -E cat ${said})
+      set_tests_properties(${test} PROPERTIES FIXTURES_SETUP ${fixture} FAIL_REGULAR_EXPRESSION ".")
     endforeach()
   endforeach()
+  add_custom_target(single-programs ALL DEPENDS ${programs})
+  add_dependencies(single-programs single-files)
 endfunction()

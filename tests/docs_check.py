@@ -1,13 +1,15 @@
 #!/usr/bin/env python3
 """The docs' own checks: README.md and docs/*.md.
 
-    docs_check.py check [--root DIR] [--build DIR]
+    docs_check.py check [--root DIR] [--build DIR] [--skip-compiling]
         Every relative link resolves (a file, and a heading's anchor where
         one is named). Every command block is named (```sh NAME), blocks of
         one name are the same, and .ci/run runs each name (run_doc NAME) and
         no other. With --build, every transcript (```console: "$ COMMAND"
         and its output) runs in a scratch copy of the clone whose `build`
-        is DIR, and prints what the doc shows.
+        is DIR, and prints what the doc shows; with --skip-compiling, all but
+        those that start a compiler (that compile a single file as their
+        grader does).
     docs_check.py block NAME [--root DIR]
         The text of the command block NAME, for .ci/run to run.
     docs_check.py graders [--root DIR]
@@ -29,6 +31,9 @@ FENCE = re.compile(r"^(`{3,})(.*)$")
 LINK = re.compile(r"\[[^\]]*\]\(([^()\s]+)\)")
 INLINE_CODE = re.compile(r"(`+).*?\1")
 RUN_DOC = re.compile(r"^[^#\n]*?\brun_doc\s+([\w-]+)", re.M)
+# A command that starts a C++ compiler: g++, /usr/bin/g++, clang++-14,
+# x86_64-w64-mingw32-g++, ...
+COMPILER = re.compile(r"(?:^|[\s;&|(])(?:\S*/)?(?:[\w.]+-)*(?:g\+\+|c\+\+|clang\+\+|gcc|clang)(?:-[\w.]+)?(?=\s)")
 
 
 class Doc:
@@ -193,7 +198,7 @@ def tree(top):
     return found
 
 
-def check_transcripts(docs, root, build, faults):
+def check_transcripts(docs, root, build, skip_compiling, faults):
     """Each transcript is one shell session, from the top of a scratch copy
     of the clone, and must end there (a reader pastes the next one into the
     same shell) having written nothing in the clone but under build/, which
@@ -203,6 +208,8 @@ def check_transcripts(docs, root, build, faults):
             if info.split()[:1] != ["console"]:
                 continue
             runs = transcript(text)
+            if skip_compiling and any(COMPILER.search(command) for command, _ in runs):
+                continue
             script = "".join(f"printf '{MARK}'\n{command}\n" for command, _ in runs)
             script += f"printf '{MARK}'\npwd -P\n"
             with tempfile.TemporaryDirectory(prefix="docs-check-") as scratch:
@@ -244,6 +251,7 @@ def main():
     parser.add_argument("name", nargs="?")
     parser.add_argument("--root", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
     parser.add_argument("--build")
+    parser.add_argument("--skip-compiling", action="store_true")
     args = parser.parse_args()
     root = os.path.realpath(args.root)
     if args.what == "graders":
@@ -265,7 +273,7 @@ def main():
     check_ci(named, root, faults)
     check_graders(root, faults)
     if args.build:
-        check_transcripts(docs, root, args.build, faults)
+        check_transcripts(docs, root, args.build, args.skip_compiling, faults)
     for fault in faults:
         print(fault, file=sys.stderr)
     return 1 if faults else 0

@@ -4,7 +4,9 @@ run from the build tree: tables of rows, each row in a fresh temporary
 directory (files in, exact standard output, exit status, standard error,
 files left).
 
-    export_test.py --bin BUILD_DIR --fixtures DIR --examples DIR --version VERSION --cxx CXX
+    export_test.py --bin BUILD_DIR --fixtures DIR --examples DIR --version VERSION [--cxx CXX]
+
+With --cxx, the exported input validator is compiled with CXX and run.
 """
 
 import argparse
@@ -352,7 +354,9 @@ class RoundTrip(Row):
     def check_input_validator(self, source, inputs):
         """Compiled as problemtools does, it takes every exported input and
         refuses one the checker could not read its count from."""
-        with tempfile.TemporaryDirectory() as d:
+        with self.subTest("input validator"), tempfile.TemporaryDirectory() as d:
+            if ARGS.cxx is None:
+                self.skipTest("no --cxx to compile it with")
             with open(os.path.join(d, "validate.cpp"), "wb") as f:
                 f.write(source)
             exe = os.path.join(d, "validate")
@@ -1238,7 +1242,7 @@ def main():
     parser.add_argument("--fixtures", required=True)
     parser.add_argument("--examples", required=True)
     parser.add_argument("--version", required=True)
-    parser.add_argument("--cxx", required=True)
+    parser.add_argument("--cxx", help="the compiler of the input validator; without it, the validator is not run")
     ARGS, rest = parser.parse_known_args()
     unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
 

@@ -30,14 +30,17 @@ PACKAGE = "quillbridge-checker"
 ADAPTERS = ["checker-cms", "checker-kilonova", "checker-kattis", "checker-testlib", "checker-infoarena",
             "checker-ejudge", "checker-hustoj", "checker-lemon", "checker-syzoj"]
 COMPILED = ["checker", "checker-explain"] + ADAPTERS
-PROGRAMS = [f"quillbridge-{p}" for p in COMPILED + ["check-tests", "export"]]
+PROGRAMS = [f"quillbridge-{p}" for p in COMPILED + ["check-tests", "export", "run-solutions"]]
 SINGLE_FILES = [f"{p}.cpp" for p in COMPILED]
+# run-solutions' sandbox launcher: internal, beside the tools' package,
+# not in a bin directory (so without a man page).
+LAUNCHER = f"./usr/libexec/{PACKAGE}/sandbox-launcher"
 # The licence once, as copyright; a native package's changelog.gz.
 DOCS = ["README.md", "CHANGELOG.md", "copyright", "changelog.gz"]
 MAN_DIR = "./usr/share/man/man1"
 OVERRIDES = f"./usr/share/lintian/overrides/{PACKAGE}"
 # The programs that answer --version; each gives its installed name in it.
-VERSIONED = [f"quillbridge-{p}" for p in ["checker-explain", "check-tests", "export"] + ADAPTERS]
+VERSIONED = [f"quillbridge-{p}" for p in ["checker-explain", "check-tests", "export", "run-solutions"] + ADAPTERS]
 
 failures = []
 
@@ -54,6 +57,7 @@ def run(argv, cwd=None):
 
 def expected_entries(docs, tools, static):
     files = {f"./usr/bin/{p}": "-rwxr-xr-x" for p in PROGRAMS}
+    files[LAUNCHER] = "-rwxr-xr-x"
     # check-tests' and export's package, every module of it, and no bytecode.
     modules = os.path.join(tools, "quillbridge_tests")
     files.update({f"./usr/share/{PACKAGE}/python/quillbridge_tests/{m}": "-rw-r--r--"
@@ -177,12 +181,13 @@ def main():
               and all(line.startswith(" ") and len(line) <= 80 for line in description[1:]),
               f"Description: {fields['Description']!r}")
         depends = [d.strip() for d in fields["Depends"].split(",") if d.strip()]
-        python = ["python3 (>= 3.7)", "python3-yaml (>= 5.1)"]
-        for need in python:
-            check(need in depends, f"Depends: {fields['Depends']!r} lacks {need}, which check-tests and export need")
+        tools = ["python3 (>= 3.7)", "python3-yaml (>= 5.1)", "bubblewrap"]
+        for need in tools:
+            check(need in depends, f"Depends: {fields['Depends']!r} lacks {need}, which the setter's tools need")
         if args.static:
-            check(depends == python,
-                  f"Depends: {fields['Depends']!r}; the static programs need nothing but check-tests' Python")
+            check(depends == tools,
+                  f"Depends: {fields['Depends']!r}; the static programs need nothing but the tools' Python and "
+                  "bubblewrap")
 
         want, got = expected_entries(args.docs, args.tools, args.static), listed_entries(args.dpkg_deb, deb)
         # Whatever else the lists say: every program its man page, and no
@@ -246,6 +251,13 @@ def main():
             if r.returncode == 0:
                 with open(os.path.join(output, inside), "rb") as f, open(installed, "rb") as g:
                     check(f.read() == g.read(), f"quillbridge-export --to {fmt}: {inside} is not {installed}")
+
+        # run-solutions runs the example package's submissions through the
+        # unpacked sandbox launcher and checker.
+        kattis = os.path.join(args.examples, "kattis")
+        r = run([os.path.join(bin_dir, "quillbridge-run-solutions"), kattis])
+        check(r.returncode == 0 and r.stdout.count(b": ok;") == 5,
+              f"quillbridge-run-solutions {kattis}: stdout {r.stdout!r} stderr {r.stderr!r} status {r.returncode}")
 
         os.rename(checker, checker + ".away")
         r = run([check_tests, sample])

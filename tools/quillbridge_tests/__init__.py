@@ -16,6 +16,9 @@ Modules:
   legacy, kattis, cms, kilonova, hydro, syzoj, hustoj, polygon
                one module per layout: how it is read and how it is written
   selfcheck    each test's reference graded against itself by the checker
+  sandbox      one run of a solution on a test, isolated by bubblewrap and
+               the build's sandbox-launcher (or by its limits alone), then
+               graded where the solution never was
   cli          the command line both programs share
   check_tests, export
                the two programs' command lines (tools/check-tests,

@@ -61,9 +61,10 @@ def positive_int(text):
     return value
 
 
-def add_common(p, here):
-    p.add_argument("--checker", default=default_checker(here), metavar="PATH",
-                   help="the checker to grade with (default: %(default)s)")
+def add_common(p, here, checker=True):
+    if checker:
+        p.add_argument("--checker", default=default_checker(here), metavar="PATH",
+                       help="the checker to grade with (default: %(default)s)")
     p.add_argument("--max-archive-size", type=positive_int, default=MAX_SIZE_MIB, metavar="MIB",
                    help="refuse a .zip whose members would unpack to more (default: %(default)s)")
     p.add_argument("--max-archive-members", type=positive_int, default=MAX_MEMBERS, metavar="N",

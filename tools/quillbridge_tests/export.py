@@ -32,6 +32,11 @@ Formats:
   legacy    one directory per test (quillbridge.in, quillbridge.ok) and
             the legacy checker
 
+-s SOLUTION[=EXPECTED] (kattis only) copies a solution into the package's
+submissions/accepted/, wrong_answer/, time_limit_exceeded/ or
+run_time_error/ by its expected verdict (AC, WA, TLE or RTE; default AC),
+as run-solutions takes it.
+
 The output must not exist, or be empty, unless --replace. The package is
 made in a temporary sibling and put in the output's place in one step at
 the end, so that the output's name holds the old package or the new one,
@@ -55,6 +60,7 @@ from .shared import Refused, counted, natural, note, reason, say
 from .package import Package
 from .pairing import Test
 from .selfcheck import self_check
+from .solutions import given
 
 LICENCES = ["unknown", "public domain", "cc0", "cc by", "cc by-sa", "educational", "permission"]
 
@@ -133,6 +139,9 @@ def body(here):
     p.add_argument("--rights-owner", metavar="TEXT", help="kattis: the rights owner in problem.yaml")
     p.add_argument("--uuid", type=uuid.UUID, metavar="UUID",
                    help="kattis: the problem's uuid (default: one made from the tests' bytes)")
+    p.add_argument("-s", "--solution", action="append", default=[], metavar="SOLUTION[=EXPECTED]",
+                   help="kattis: a solution for submissions/, in the folder of its expected verdict "
+                        "(AC, WA, TLE or RTE; default AC), as run-solutions takes it")
     cli.add_common(p, here)
     p.add_argument("paths", nargs="*", metavar="TESTS", help="what check-tests takes")
     args = p.parse_args()
@@ -149,6 +158,7 @@ def body(here):
     args.memory_limit = 256 if args.memory_limit is None else args.memory_limit
     if args.output is None:
         args.output = fmt.OUTPUT
+    args.solutions = packed_solutions(args, fmt)
     refused = fmt.check_output(args.output)
     if refused:
         raise Refused(refused)
@@ -199,15 +209,31 @@ def as_given(name, paths):
     return name
 
 
+def packed_solutions(args, fmt):
+    if args.solution and fmt.NAME != "kattis":
+        raise Refused(f"--solution: only a kattis package carries solutions, not {fmt.NAME}")
+    try:
+        solutions = [given(text, {}) for text in args.solution]
+    except ValueError as e:
+        raise Refused(str(e))
+    places = {}
+    for s in solutions:
+        place = fmt.submission_path(s)
+        if place in places:
+            raise Refused(f"{s.name} and {places[place]} would both be {place}: rename one")
+        places[place] = s.name
+    return solutions
+
+
 def write(args, fmt, tests):
     pkg = None
     # The writers name each test in the package by its name as given; the
     # report below names it as found.
-    given = [Test(as_given(t.name, args.paths), t.inp, t.ref) for t in tests]
-    found = {id(g): t for g, t in zip(given, tests)}
+    named = [Test(as_given(t.name, args.paths), t.inp, t.ref) for t in tests]
+    found = {id(g): t for g, t in zip(named, tests)}
     try:
         pkg = Package(args.output, fmt.packing(args.output))
-        mapping = [(found[id(g)], name) for g, name in fmt.write(pkg, given, args)]
+        mapping = [(found[id(g)], name) for g, name in fmt.write(pkg, named, args)]
         pkg.finish()
     except OSError as e:
         if pkg:

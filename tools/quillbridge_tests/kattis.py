@@ -134,6 +134,23 @@ def output_limit(answers, given):
     return given
 
 
+# The folders of submissions/ that problemtools and DOMjudge read, and the
+# verdict each holds its submissions to.
+SUBMISSIONS = {"accepted": ("AC",), "wrong_answer": ("WA",), "time_limit_exceeded": ("TLE",),
+               "run_time_error": ("RTE",)}
+
+
+def submission_path(solution):
+    """Where the package keeps a solution given to export (-s), by the
+    verdict it is expected to get."""
+    folder = next((f for f, words in SUBMISSIONS.items() if list(words) == list(solution.expected)), None)
+    if folder is None:
+        raise Refused(f"{solution.name}: a Kattis package has no submissions/ folder for "
+                      f"{','.join(solution.expected)}, only for one of "
+                      + ", ".join(w for words in SUBMISSIONS.values() for w in words))
+    return f"submissions/{folder}/{os.path.basename(solution.path)}"
+
+
 def write(package, tests, options):
     # problemtools reads problem.yaml (metadata.py, MetadataLegacy): the
     # legacy format has limits.memory and limits.output (MiB) and no time
@@ -160,6 +177,8 @@ def write(package, tests, options):
         mapping.append((test, base))
     package.put("input_validators/quillbridge/validate.cpp", data=INPUT_VALIDATOR.encode())
     package.put("output_validators/quillbridge/checker-kattis.cpp", options.sources.single("checker-kattis.cpp"))
+    for solution in options.solutions:
+        package.put(submission_path(solution), solution.path)
     return mapping
 
 

@@ -138,20 +138,26 @@ def self_grade(checker, test, scratch):
             open(path, "wb").close()
     except OSError as e:  # a full scratch disk, most likely
         raise Refused(f"{path}: cannot write the scratch copy of {test.name}: {reason(e)}")
+    return verdict_in(checker, scratch, test.name)
+
+
+def verdict_in(checker, folder, name):
+    """The checker's verdict in `folder`, which holds the three files of the
+    test `name`; a checker that fails or prints nothing is Refused."""
     try:
-        run = subprocess.run([checker], cwd=scratch, capture_output=True, timeout=60)
+        run = subprocess.run([checker], cwd=folder, capture_output=True, timeout=60)
     except subprocess.TimeoutExpired:
-        raise Refused(f"{checker}: no verdict on {test.name} in 60 seconds")
+        raise Refused(f"{checker}: no verdict on {name} in 60 seconds")
     except OSError as e:
         raise Refused(f"{checker}: cannot run it: {reason(e)}")
     if run.returncode < 0:
-        raise Refused(f"{checker} failed on {test.name} (killed by signal {-run.returncode}, "
+        raise Refused(f"{checker} failed on {name} (killed by signal {-run.returncode}, "
                       f"{signal_name(-run.returncode)})")
     if run.returncode != 0:
-        raise Refused(f"{checker} failed on {test.name} (exit {run.returncode})")
+        raise Refused(f"{checker} failed on {name} (exit {run.returncode})")
     # Nothing at all is no verdict of a test: the program is not the checker.
     if not run.stdout:
-        raise Refused(f"{checker}: printed no verdict on {test.name}")
+        raise Refused(f"{checker}: printed no verdict on {name}")
     return run.stdout.decode("utf-8", "replace")
 
 
@@ -168,24 +174,30 @@ def count_of(test):
     return numbers[1] if numbers else None
 
 
+def fault(checker, test, scratch):
+    """Why the test is faulty ("VERDICT: cause", or what it lacks), or None."""
+    if test.missing:
+        return test.missing
+    verdict = self_grade(checker, test, scratch)
+    if verdict != CORRECT:
+        return f"{verdict}: {cause(test)}"
+    count = count_of(test)
+    if count is not None and count <= 0:
+        note(f"warning: {test.name}: its count is {count}, so it accepts any output, an empty one too "
+             "(and in a CMS task that reads standard output, a program that writes nothing)")
+    return None
+
+
 def self_check(checker, tests, scratch):
     """Prints a line per faulty test and the summary; the faulty tests, in
     their order."""
     faulty = []
     progress = len(tests) >= PROGRESS_FROM
     for done, test in enumerate(tests, start=1):
-        if test.missing:
+        why = fault(checker, test, scratch)
+        if why:
             faulty.append(test)
-            say(f"{test.name}: {test.missing}")
-        else:
-            verdict = self_grade(checker, test, scratch)
-            count = count_of(test)
-            if verdict != CORRECT:
-                faulty.append(test)
-                say(f"{test.name}: {verdict}: {cause(test)}")
-            elif count is not None and count <= 0:
-                note(f"warning: {test.name}: its count is {count}, so it accepts any output, an empty one too "
-                     "(and in a CMS task that reads standard output, a program that writes nothing)")
+            say(f"{test.name}: {why}")
         if progress and (done % 100 == 0 or done == len(tests)):
             note(f"{done}/{len(tests)} checked")
     say(f"{counted(len(tests), 'test')} checked, {len(tests) - len(faulty)} pass, {len(faulty)} faulty")

@@ -37,11 +37,13 @@ def encoded(text):
     return text.encode("utf-8", "surrogateescape")
 
 
-def say(line):
-    """One line on standard output."""
+def say(line, coloured=False):
+    """One line on standard output; `coloured`: a line already made
+    printable (by shown()) but for the terminal's colour sequences, which
+    go out as they are."""
     try:
         sys.stdout.flush()
-        sys.stdout.buffer.write(encoded(line) + b"\n")
+        sys.stdout.buffer.write((line.encode("utf-8") if coloured else encoded(line)) + b"\n")
         sys.stdout.buffer.flush()
     except OSError as e:
         # What is left in the stream's buffer goes nowhere at the exit,

@@ -17,7 +17,9 @@ in CMS's model base (`constructor=None`, which CMS passes for SQLAlchemy
     python driver.py CHECKER [MANAGER_NAME]
 
 CHECKER is the comparator (build/checker-cms); MANAGER_NAME the name the
-dataset gives it (default `checker`, the name CMS looks for).
+dataset gives it (default `checker`, the name CMS looks for). The tests are
+the cases of ../cases.sh (a missing output: the program writes nothing; a
+missing reference: its file not in the store), then CMS's own row.
 """
 
 import atexit
@@ -151,18 +153,22 @@ def run(cacher, checker_digest, manager_name, test_in, test_ok, output):
     return result
 
 
-LONG = b"x" * 100 + b"\n"
-CASES = [
-    ("accepted", b"1 2\n", b"ab\ncd\n", b"ab\ncd\n"),
-    ("wrong line", b"1 2\n", b"ab\ncd\n", b"ab\ncX\n"),
-    ("short output", b"1 2\n", b"ab\ncd\n", b"ab\n"),
-    ("over-long line", b"1 2\n", b"ab\ncd\n", LONG + b"cd\n"),
-    ("CR LF output", b"1 2\n", b"ab\ncd\n", b"ab\r\ncd\r\n"),
-    ("missing output (writes nothing)", b"1 2\n", b"ab\ncd\n", None),
-    ("missing output, count 0", b"1 0\n", b"", None),
-    ("broken input", b"1 x\n", b"ab\ncd\n", b"ab\ncd\n"),
-    ("missing reference (not in the store)", b"1 2\n", None, b"ab\ncd\n"),
-]
+def read_cases(folder):
+    """The cases that ../cases.sh writes into folder, in order: (label,
+    input, answer, output), None for a file that is not there."""
+    def read(case, name):
+        path = os.path.join(folder, case, name)
+        if not os.path.exists(path):
+            return None
+        with open(path, "rb") as f:
+            return f.read()
+    names = sorted((c for c in os.listdir(folder) if c[:1].isdigit()), key=lambda c: int(c.split("-", 1)[0]))
+    return [(read(c, "name").decode(), read(c, "in"), read(c, "ans"), read(c, "out")) for c in names]
+
+
+# CMS's own row: it creates the output file before the run, so a program
+# that writes nothing passes a test whose count is 0.
+COUNT_0 = [("missing output, count 0", b"1 0\n", b"", None)]
 
 
 def main():
@@ -183,7 +189,9 @@ def main():
     logging.getLogger().setLevel(logging.ERROR)
     for handler in logging.getLogger().handlers[:-1]:
         logging.getLogger().removeHandler(handler)
-    for name, test_in, test_ok, output in CASES:
+    cases = os.path.join(store, "cases")
+    subprocess.run(["sh", os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "cases.sh"), cases], check=True)
+    for name, test_in, test_ok, output in read_cases(cases) + COUNT_0:
         logged.messages = []
         result = run(cacher, checker_digest, manager_name, test_in, test_ok, output)
         print("%-38s %s" % (name, result))

@@ -51,17 +51,19 @@ g++ -w -I"$scratch" -o "$scratch/spj_call" "$here/spj_call.cpp"
 
 work=$scratch/run
 mkdir "$work"
+# The wrong output and the broken input are the shared cases'.
+"$here/../cases.sh" "$scratch/cases"
 for in in $(cd "$pid_dir" && ls *.in | sort); do
     name=${in%.in}
     cp "$pid_dir/$name.out" "$work/user.out"
     echo "== $name, accepted output:"
     (cd "$work" && rm -f diff.out && "$scratch/spj_call" "$scratch/home" "$pid" "$pid_dir/$name.in" \
         "$pid_dir/$name.out" "$work/user.out" | grep -v "^(not run)"; echo "diff.out: $(tr '\n' ' ' < diff.out)")
-    printf 'wrong\nwrong\nwrong\n' > "$work/user.out"
+    cp "$scratch"/cases/*-wrong-line/out "$work/user.out"
     echo "== $name, wrong output:"
     (cd "$work" && rm -f diff.out && "$scratch/spj_call" "$scratch/home" "$pid" "$pid_dir/$name.in" \
         "$pid_dir/$name.out" "$work/user.out" | grep -v "^(not run)"; echo "diff.out: $(tr '\n' ' ' < diff.out)")
-    printf 'not a number\n' > "$work/broken.in"
+    cp "$scratch"/cases/*-broken-input/in "$work/broken.in"
     cp "$pid_dir/$name.out" "$work/user.out"
     echo "== $name, accepted output, input broken:"
     (cd "$work" && rm -f diff.out && "$scratch/spj_call" "$scratch/home" "$pid" "$work/broken.in" \

@@ -3,7 +3,8 @@
 // import does; then the judge's case reader (packages/hydrojudge/src/
 // cases.ts, readCases) reads the stored testdata and config.yaml, and its
 // kattis checker call (packages/hydrojudge/src/checkers.ts) grades each
-// case with the answer and with a wrong output.
+// case with the answer, with a wrong output and with its input broken, the
+// last two those of the cases under CASES (tests/live/cases.sh).
 //
 // Stubbed: the database (document, domain, system settings: an in-memory
 // store), storage (files under STORE), the event bus, records and
@@ -11,7 +12,7 @@
 // the command in a fresh folder with its copyIn files, standard input and
 // copyOut files, as go-judge would).
 //
-//     node driver.js JS_DIR ZIP STORE CHECKER_BINARY
+//     node driver.js JS_DIR ZIP STORE CHECKER_BINARY CASES
 //
 // With CHECKER_BINARY "-", only the import and readCases run, and the
 // stored test data and the cases are printed.
@@ -21,8 +22,10 @@ const path = require('path');
 const fs = require('fs');
 const os = require('os');
 const child = require('child_process');
+// Hydro's own reader is readCases too.
+const live = require('../cases.js');
 
-const [js, zip, store, checkerBinary] = process.argv.slice(2);
+const [js, zip, store, checkerBinary, casesDir] = process.argv.slice(2);
 const docs = {};
 global.Hydro = { model: {} }; // where each model registers itself
 class HydroError extends Error { constructor(...a) { super(a.filter((x) => typeof x === 'string').join(' ')); } }
@@ -117,11 +120,13 @@ Module._load = function (request, parent) {
 
     const checkers = require(path.join(js, 'hydrojudge/checkers.js')).default;
     const { STATUS_TEXTS } = require(path.join(js, 'common/index.js'));
+    // The wrong output and, for a judge fault, the broken input are the
+    // shared cases'.
+    const shared = live.readCases(casesDir);
     const wrong = path.join(store, 'wrong.out');
-    fs.writeFileSync(wrong, 'wrong\nwrong\nwrong\n');
-    // A judge fault: the test's input broken (no two integers at its start).
+    fs.writeFileSync(wrong, live.findCase(shared, 'wrong-line').output);
     const broken = path.join(store, 'broken.in');
-    fs.writeFileSync(broken, 'not a number\n');
+    fs.writeFileSync(broken, live.findCase(shared, 'broken-input').input);
     for (const c of cases) {
         for (const [what, out, inp] of [['the answer', c.output, c.input], ['a wrong output', wrong, c.input],
             ['the answer, input broken', c.output, broken]]) {

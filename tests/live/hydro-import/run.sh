@@ -37,5 +37,6 @@ unzip -p "$scratch/quillbridge.zip" testdata/checker-kattis.cpp > "$scratch/foo.
 echo "compile: g++ -Wall $std -o foo foo.cc -lm"
 (cd "$scratch" && g++ -Wall $std -o foo foo.cc -lm)
 mkdir "$scratch/store"
-node "$here/driver.js" "$scratch/js" "$scratch/quillbridge.zip" "$scratch/store" "$scratch/foo"
+"$here/../cases.sh" "$scratch/cases"
+node "$here/driver.js" "$scratch/js" "$scratch/quillbridge.zip" "$scratch/store" "$scratch/foo" "$scratch/cases"
 compare "$scratch/store/problem/system/1/testdata" .in .out crlf empty-count nested/group/t2 nested/group/t10

@@ -10,6 +10,7 @@ import path from 'path';
 import { parseLang, STATUS_TEXTS } from '@hydrooj/common';
 import { yaml } from '@hydrooj/utils';
 import { JudgeTask } from 'hydrojudge/src/task';
+import { readCases, findCase } from '../cases.js';
 
 const src = process.env.HYDRO_SRC!;
 const single = process.env.SINGLE_DIR!;
@@ -34,19 +35,14 @@ const adapter: Record<string, string> = {
     syzoj: 'checker-syzoj.cpp',
 };
 
-interface Row { name: string; input?: string; answer?: string; output?: string; fileMode?: boolean }
-const input = '1 2\n';
-const answer = 'alpha\nbeta\n';
+interface Row { name: string; input?: Buffer; answer?: Buffer; output?: Buffer; fileMode?: boolean }
+// The shared cases (a missing output is a program that prints nothing),
+// then what Hydro alone does: with filename:, a program that writes nothing
+// leaves no file.
+const cases = readCases(process.env.CASES!);
 const rows: Row[] = [
-    { name: 'accepted', input, answer, output: 'alpha\nbeta\n' },
-    { name: 'wrong line', input, answer, output: 'alpha\ngamma\n' },
-    { name: 'short output', input, answer, output: 'alpha\n' },
-    { name: 'over-long line', input, answer, output: `alpha\n${'b'.repeat(100)}\n` },
-    { name: 'CR LF output', input, answer, output: 'alpha\r\nbeta\r\n' },
-    { name: 'empty output', input, answer, output: '' },
-    { name: 'missing output (filename: quillbridge)', input, answer, fileMode: true },
-    { name: 'broken input', input: 'x\n', answer, output: 'alpha\nbeta\n' },
-    { name: 'missing reference', input, output: 'alpha\nbeta\n' },
+    ...cases,
+    { ...findCase(cases, 'missing-output'), name: 'missing output (filename: quillbridge)', fileMode: true },
 ];
 
 const work = process.env.WORK!;
@@ -74,7 +70,7 @@ async function judge(mode: string, row: Row, idx: number) {
     const files = fs.readdirSync(data).map((name) => ({
         _id: name, name, size: fs.statSync(path.join(data, name)).size, etag: name, lastModified: new Date(0),
     }));
-    const out = row.output === undefined ? ':' : `printf %s '${Buffer.from(row.output).toString('base64')}' | base64 -d`;
+    const out = row.output === undefined ? ':' : `printf %s '${row.output.toString('base64')}' | base64 -d`;
     const code = `${out}${row.fileMode && row.output !== undefined ? ' > quillbridge.out' : ''}\n`;
     const log: string[] = [];
     const cases: any[] = [];

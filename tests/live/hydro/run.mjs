@@ -44,12 +44,14 @@ await esbuild.build({
     logLevel: 'warning',
     sourcemap: 'inline',
 });
+const cases = path.join(work, 'cases');
+if (spawnSync('sh', [path.join(here, '../cases.sh'), cases], { stdio: 'inherit' }).status !== 0) process.exit(1);
 fs.writeFileSync(path.join(work, 'judge.yaml'), `cache_dir: ${work}/cache\ntmp_dir: ${work}/tmp\n`);
 const r = spawnSync(process.execPath, ['--enable-source-maps', path.join(work, 'driver.cjs')], {
     stdio: ['ignore', 'pipe', 'inherit'],
     maxBuffer: 1 << 28,
     cwd: work,
-    env: { SINGLE_DIR: path.resolve(here, '../../../build/single'), ...process.env, HYDRO_SRC: hydro, WORK: work, CONFIG_FILE: path.join(work, 'judge.yaml'), NODE_PATH: modules },
+    env: { SINGLE_DIR: path.resolve(here, '../../../build/single'), ...process.env, HYDRO_SRC: hydro, WORK: work, CONFIG_FILE: path.join(work, 'judge.yaml'), NODE_PATH: modules, CASES: cases },
 });
 // The judge's own log lines go to stdout too; the table is what was recorded.
 const out = String(r.stdout || '');

@@ -14,15 +14,22 @@
 // that stands for /box, with the files, redirections and saved files that
 // the request names.
 //
-//	driver CHECKER.cpp
+//	driver CHECKER.cpp CASES
+//
+// CASES: the folder that ../cases.sh writes, whose cases are the tests.
 package main
 
 import (
+	"bytes"
 	"context"
+	"errors"
 	"fmt"
+	"io/fs"
 	"os"
 	"os/exec"
 	"path/filepath"
+	"sort"
+	"strconv"
 	"strings"
 	"time"
 
@@ -170,14 +177,75 @@ func (l languages) LanguageFromFilename(filename string) language.GraderLang {
 func (languages) LanguageVersions(context.Context) map[string]string { return nil }
 
 type testCase struct {
+	id     string // the case's folder, less its number
 	name   string
 	in, ok []byte // ok nil: the test has no .out in the store
 	out    []byte // nil: the program writes no file
 }
 
+// readCases reads the cases that ../cases.sh writes into dir: one folder
+// per case, N-ID, in the order of N, with "name", "in", "ans" and "out",
+// a missing file being the case.
+func readCases(dir string) ([]testCase, error) {
+	entries, err := os.ReadDir(dir)
+	if err != nil {
+		return nil, err
+	}
+	type folder struct {
+		n        int
+		name, id string
+	}
+	var folders []folder
+	for _, e := range entries {
+		number, id, _ := strings.Cut(e.Name(), "-")
+		if n, err := strconv.Atoi(number); err == nil && n > 0 {
+			folders = append(folders, folder{n, e.Name(), id})
+		}
+	}
+	if len(folders) == 0 {
+		return nil, fmt.Errorf("%s: no cases (write them with tests/live/cases.sh DIR)", dir)
+	}
+	sort.Slice(folders, func(i, j int) bool { return folders[i].n < folders[j].n })
+	var cases []testCase
+	for _, f := range folders {
+		read := func(name string) ([]byte, error) {
+			data, err := os.ReadFile(filepath.Join(dir, f.name, name))
+			if errors.Is(err, fs.ErrNotExist) {
+				return nil, nil
+			}
+			return data, err
+		}
+		c := testCase{id: f.id}
+		var label []byte
+		for _, file := range []struct {
+			name string
+			to   *[]byte
+		}{{"name", &label}, {"in", &c.in}, {"ans", &c.ok}, {"out", &c.out}} {
+			if *file.to, err = read(file.name); err != nil {
+				return nil, err
+			}
+		}
+		if label == nil {
+			return nil, fmt.Errorf("%s/%s: no name", dir, f.name)
+		}
+		c.name = string(label)
+		cases = append(cases, c)
+	}
+	return cases, nil
+}
+
+func findCase(cases []testCase, id string) testCase {
+	for _, c := range cases {
+		if c.id == id {
+			return c
+		}
+	}
+	panic("no case " + id + " (tests/live/cases.sh writes its folder)")
+}
+
 func main() {
-	if len(os.Args) != 2 {
-		fmt.Fprintln(os.Stderr, "usage: driver CHECKER.cpp")
+	if len(os.Args) != 3 {
+		fmt.Fprintln(os.Stderr, "usage: driver CHECKER.cpp CASES")
 		os.Exit(2)
 	}
 	root, err := os.MkdirTemp("", "kn-store-")
@@ -253,19 +321,18 @@ func run(root string) int {
 	fmt.Printf("run:     %s /box/correct.in /box/correct.out /box/program.out > /box/verdict.out 2> /box/verdict.err\n\n",
 		strings.Join(cpp.RunCommand([]string{cpp.ExecuteName("checker.cpp")}, 0), " "))
 
-	long := []byte(strings.Repeat("x", 100) + "\ncd\n")
-	cases := []testCase{
-		{name: "accepted", in: []byte("1 2\n"), ok: []byte("ab\ncd\n"), out: []byte("ab\ncd\n")},
-		{name: "wrong line", in: []byte("1 2\n"), ok: []byte("ab\ncd\n"), out: []byte("ab\ncX\n")},
-		{name: "short output", in: []byte("1 2\n"), ok: []byte("ab\ncd\n"), out: []byte("ab\n")},
-		{name: "over-long line", in: []byte("1 2\n"), ok: []byte("ab\ncd\n"), out: long},
-		{name: "CR LF output", in: []byte("1 2\n"), ok: []byte("ab\ncd\n"), out: []byte("ab\r\ncd\r\n")},
-		{name: "trailing blanks", in: []byte("1 2\n"), ok: []byte("ab\ncd\n"), out: []byte("ab \ncd\n")},
-		{name: "missing output", in: []byte("1 2\n"), ok: []byte("ab\ncd\n"), out: nil},
-		{name: "empty output", in: []byte("1 2\n"), ok: []byte("ab\ncd\n"), out: []byte{}},
-		{name: "broken input", in: []byte("1 x\n"), ok: []byte("ab\ncd\n"), out: []byte("ab\ncd\n")},
-		{name: "missing reference", in: []byte("1 2\n"), ok: nil, out: []byte("ab\ncd\n")},
+	cases, err := readCases(os.Args[2])
+	if err != nil {
+		panic(err)
 	}
+	// Kilonova's own rows: it answers a missing file itself, so an empty one
+	// is where the checker speaks; and its diff -qBbEa fallback ignores the
+	// blanks that the checker does not.
+	accepted, missing := findCase(cases, "accepted"), findCase(cases, "missing-output")
+	cases = append(cases,
+		testCase{name: "empty output", in: missing.in, ok: missing.ok, out: []byte{}},
+		testCase{name: "trailing blanks", in: accepted.in, ok: accepted.ok,
+			out: bytes.Replace(accepted.out, []byte("\n"), []byte(" \n"), 1)})
 	fmt.Printf("%-18s | %-7s | %s\n", "test", "percent", "verdict shown to the contestant")
 	for i, c := range cases {
 		testID, subtestID := 10+i, 100+i

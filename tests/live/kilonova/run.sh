@@ -106,4 +106,5 @@ GO
 cp "$here/main.go" "$tree/driver/"
 cd "$tree/driver"
 GO111MODULE=off GOPATH=$tree GOFLAGS= go build -o "$tree/kilonova-driver" .
-"$tree/kilonova-driver" "$checker"
+"$here/../cases.sh" "$tree/cases"
+"$tree/kilonova-driver" "$checker" "$tree/cases"

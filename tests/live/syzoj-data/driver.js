@@ -2,7 +2,8 @@
 // src/daemon/testData.ts (readRulesFile) reads data.yml; the special judge
 // is compiled with its language's own command (src/languages/cpp17.ts) and
 // run through src/runner/judge.ts (runSpj) once per case and output, with
-// the files in the places judgeStandard puts them.
+// the files in the places judgeStandard puts them. The wrong output and the
+// broken input are those of the cases under CASES (tests/live/cases.sh).
 //
 // Stubbed: the configuration (the data folder, the working folder, the
 // special judge's limits), the sandbox (runProgram runs the language's
@@ -10,7 +11,7 @@
 // OK when it exits 0 -- simple-sandbox reports any exit as OK, the status
 // is only about limits and signals), and logging.
 //
-//     node driver.js JS_DIR DATA NAME WORK
+//     node driver.js JS_DIR DATA NAME WORK CASES
 //
 // With WORK "-", only readRulesFile runs, and its cases are printed.
 'use strict';
@@ -18,8 +19,9 @@ const Module = require('module');
 const path = require('path');
 const fs = require('fs');
 const child = require('child_process');
+const { readCases, findCase } = require('../cases.js');
 
-const [jsDir, dataDir, dataName, work] = process.argv.slice(2);
+const [jsDir, dataDir, dataName, work, casesDir] = process.argv.slice(2);
 const SandboxStatus = { Unknown: 0, OK: 1, TimeLimitExceeded: 2, MemoryLimitExceeded: 3, RuntimeError: 4, Cancelled: 5, OutputLimitExceeded: 6 };
 Object.keys(SandboxStatus).forEach((k) => { SandboxStatus[SandboxStatus[k]] = k; });
 const config = {
@@ -85,10 +87,13 @@ Module._load = function (request, parent, isMain) {
     const { runSpj } = require(path.join(jsDir, 'runner/judge.js'));
     const spjDir = path.join(work, 'data-spj');
     const Result = require(path.join(jsDir, 'interfaces.js')).TestcaseResultType;
+    // The wrong output and the broken input are the shared cases'.
+    const shared = readCases(casesDir);
+    const wrong = findCase(shared, 'wrong-line'), broken = findCase(shared, 'broken-input');
     for (const tc of cases) {
         const answer = fs.readFileSync(path.join(dataDir, dataName, tc.output));
-        const outputs = [['the answer', answer, null], ['a wrong output', Buffer.from('wrong\nwrong\nwrong\n'), null],
-            ['the answer, input broken', answer, Buffer.from('not a number\n')]];
+        const outputs = [['the answer', answer, null], ['a wrong output', wrong.output, null],
+            ['the answer, input broken', answer, broken.input]];
         for (const [what, output, brokenInput] of outputs) {
             // judgeStandard: user_out, then answer, input and code in data-spj.
             await stubs.runnerUtils.createOrEmptyDir(spjDir);

@@ -37,4 +37,5 @@ unzip -q -j -o -d "$scratch/data/quillbridge" "$scratch/quillbridge.zip"
 ls "$scratch/data/quillbridge" | tr '\n' ' '; echo
 echo "hasSpecialJudge: $(ls "$scratch/data/quillbridge" | grep -q '^spj_' && echo true || echo false)"
 compare "$scratch/data/quillbridge" .in .ans crlf empty-count nested/group/t2 nested/group/t10
-node "$here/driver.js" "$scratch/js" "$scratch/data" quillbridge "$scratch/work"
+"$here/../cases.sh" "$scratch/cases"
+node "$here/driver.js" "$scratch/js" "$scratch/data" quillbridge "$scratch/work" "$scratch/cases"

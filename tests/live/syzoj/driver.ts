@@ -10,26 +10,22 @@ import path from 'path';
 import { judge } from 'judge-v3/src/daemon/judge/index';
 import { ProblemType } from 'judge-v3/src/daemon/interfaces';
 import { TaskStatus, TestcaseResultType } from 'judge-v3/src/interfaces';
+import { readCases, findCase } from '../cases.js';
 
 const data = process.env.SYZOJ_JUDGE_TESTDATA_PATH!;
 const single = process.env.SINGLE_DIR!;
 const spjName = process.env.SPJ_NAME || 'spj_cpp17.cpp';
 
-interface Row { name: string; input?: string; answer?: string; output?: string; fileMode?: boolean; dataYml?: boolean }
-const input = '1 2\n';
-const answer = 'alpha\nbeta\n';
+interface Row { name: string; input?: Buffer; answer?: Buffer; output?: Buffer; fileMode?: boolean; dataYml?: boolean }
+// The shared cases (a missing output is a program that prints nothing),
+// then what judge-v3 alone does: file IO, where a program that writes
+// nothing leaves no file, and data.yml in place of the file names.
+const cases = readCases(process.env.CASES!);
 const rows: Row[] = [
-    { name: 'accepted', input, answer, output: 'alpha\nbeta\n' },
-    { name: 'wrong line', input, answer, output: 'alpha\ngamma\n' },
-    { name: 'short output', input, answer, output: 'alpha\n' },
-    { name: 'over-long line', input, answer, output: `alpha\n${'b'.repeat(100)}\n` },
-    { name: 'CR LF output', input, answer, output: 'alpha\r\nbeta\r\n' },
-    { name: 'empty output', input, answer, output: '' },
-    { name: 'missing output (file IO quillbridge.out)', input, answer, fileMode: true },
-    { name: 'broken input', input: 'x\n', answer, output: 'alpha\nbeta\n' },
-    { name: 'missing reference', input, output: 'alpha\nbeta\n' },
-    { name: 'accepted (data.yml)', input, answer, output: 'alpha\nbeta\n', dataYml: true },
-    { name: 'missing reference (data.yml)', input, output: 'alpha\nbeta\n', dataYml: true },
+    ...cases,
+    { ...findCase(cases, 'missing-output'), name: 'missing output (file IO quillbridge.out)', fileMode: true },
+    { ...findCase(cases, 'accepted'), name: 'accepted (data.yml)', dataYml: true },
+    { ...findCase(cases, 'missing-reference'), name: 'missing reference (data.yml)', dataYml: true },
 ];
 
 const cell = (s: any) => (s == null ? '' : JSON.stringify(String(s)).slice(1, -1).replace(/\|/g, '\\|'));
@@ -48,7 +44,7 @@ async function one(row: Row, i: number) {
             'specialJudge: {language: cpp17, fileName: checker-syzoj.cpp}', '',
         ].join('\n'));
     } else fs.copyFileSync(path.join(single, 'checker-syzoj.cpp'), path.join(dir, spjName));
-    const out = row.output === undefined ? '' : `sys.stdout.buffer.write(base64.b64decode('${Buffer.from(row.output).toString('base64')}'))`;
+    const out = row.output === undefined ? '' : `sys.stdout.buffer.write(base64.b64decode('${row.output.toString('base64')}'))`;
     const code = row.fileMode
         ? 'pass\n'
         : `import sys, base64\n${out}\n`;

@@ -43,6 +43,8 @@ await esbuild.build({
     sourcemap: 'inline',
 });
 for (const d of ['testdata', 'working', 'binary']) fs.mkdirSync(path.join(work, d));
+const cases = path.join(work, 'cases');
+if (spawnSync('sh', [path.join(here, '../cases.sh'), cases], { stdio: 'inherit' }).status !== 0) process.exit(1);
 const r = spawnSync(process.execPath, ['--enable-source-maps', path.join(work, 'driver.cjs')], {
     stdio: ['ignore', 'pipe', 'inherit'],
     maxBuffer: 1 << 28,
@@ -51,6 +53,7 @@ const r = spawnSync(process.execPath, ['--enable-source-maps', path.join(work, '
         SINGLE_DIR: path.resolve(here, '../../../build/single'),
         ...process.env,
         NODE_PATH: modules,
+        CASES: cases,
         SYZOJ_JUDGE_TESTDATA_PATH: path.join(work, 'testdata'),
         SYZOJ_JUDGE_WORKING_DIRECTORY: path.join(work, 'working'),
         SYZOJ_JUDGE_BINARY_DIRECTORY: path.join(work, 'binary'),
