@@ -154,7 +154,7 @@ def body(here):
         tests, _ = cli.found_tests(args)
         grading = os.path.join(scratch, "test")
         os.mkdir(grading)
-        faulty = self_check(checker, tests, grading)
+        faulty = set(self_check(checker, tests, grading))
         if faulty and not (args.force or args.skip_faulty):
             note(f"nothing written: {counted(len(faulty), 'faulty test')} (--skip-faulty exports the others; "
                  "--force exports every test that has both its files, faulty ones too)")
