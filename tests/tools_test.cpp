@@ -162,6 +162,27 @@ TEST_P(Trees, ReadsTheTasksTheirGradersRead)
 
 const std::string kInput = "1 1\n", kAnswer = "a\n";
 
+// export, beside check-tests in the build: a set whose every test is left
+// out writes nothing and says so, naming the set, rather than writing an
+// empty package.
+TEST(ExportSkipFaulty, WritesNothingWhenEveryTestIsLeftOut)
+{
+    if (harness::target_is_windows())
+        GTEST_SKIP() << "check-tests starts the checker directly, not through the runner";
+    harness::TempDir dir;
+    fs::create_directories(dir.path() + "/set/a");
+    harness::write_file(dir.path() + "/set/a/quillbridge.in", "x\n");
+    harness::write_file(dir.path() + "/set/a/quillbridge.ok", kAnswer);
+    const std::string exporter = (fs::path(CHECK_TESTS).parent_path() / "export").string();
+    const harness::Result r = harness::run(
+        exporter, dir.path(), {"--checker", CHECKER_PATH, "--to", "legacy", "--output", "out", "--skip-faulty", "set"});
+    EXPECT_EQ(r.out, "set/a: 0 Fisier de intrare invalid!: quillbridge.in does not begin with two integers in the "
+                     "32-bit range\n1 test checked, 0 pass, 1 faulty\n");
+    EXPECT_EQ(r.err, "export: left out set/a: faulty\nexport: set: no test to export: each one is left out above\n");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_FALSE(fs::exists(dir.path() + "/out"));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Rows, Trees,
     ::testing::Values(

@@ -167,7 +167,7 @@ def body(here):
             else:
                 kept.append(t)
         if not kept:
-            raise Refused("no test to export")
+            raise Refused(f"{' '.join(args.paths)}: no test to export: each one is left out above")
         write(args, fmt, sorted(kept, key=lambda t: natural(t.name)))
     return 0
 
