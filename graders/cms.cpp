@@ -13,7 +13,7 @@
 // submission unscored: a test that cannot be graded never passes as a
 // contestant's 0.
 
-#include "graders/help.h"
+#include "graders/help/cms.h"
 #include "src/cms_protocol.h"
 
 int main(int argc, char** argv)

@@ -10,7 +10,7 @@
 // ejudge shows the judges. The message goes to standard error after
 // testlib's word for the class; ejudge keeps it in the checker's output.
 
-#include "graders/help.h"
+#include "graders/help/ejudge.h"
 #include "src/adapter.h"
 #include "src/testlib_protocol.h"
 

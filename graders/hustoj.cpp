@@ -9,7 +9,7 @@
 // error (HUSTOJ keeps a special judge's standard error in its diff file),
 // so the judges must check the tests before the contest.
 
-#include "graders/help.h"
+#include "graders/help/hustoj.h"
 #include "src/adapter.h"
 
 #include <string>

@@ -6,7 +6,7 @@
 // cannot be graded gives no points at all: nothing on standard output, the
 // cause on standard error, and exit status 1.
 
-#include "graders/help.h"
+#include "graders/help/infoarena.h"
 #include "src/adapter.h"
 
 #include <string>

@@ -15,7 +15,7 @@
 // written twice would be stored twice. Only when judgeerror.txt cannot be
 // written does the cause go to standard error.
 
-#include "graders/help.h"
+#include "graders/help/kattis.h"
 #include "src/adapter.h"
 #include "src/explain.h"
 

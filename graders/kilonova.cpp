@@ -11,7 +11,7 @@
 // answers. Kilonova reads no exit status: on a judge fault nothing is
 // written on standard output, which it shows as "Invalid score", 0 points.
 
-#include "graders/help.h"
+#include "graders/help/kilonova.h"
 #include "src/cms_protocol.h"
 
 int main(int argc, char** argv)

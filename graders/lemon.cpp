@@ -8,7 +8,7 @@
 // cannot be graded exits 1 with no SCORE_FILE written, which the grader
 // reports as the special judge failing, and the cause on standard error.
 
-#include "graders/help.h"
+#include "graders/help/lemon.h"
 #include "src/adapter.h"
 
 #include <cstdint>

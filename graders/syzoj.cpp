@@ -8,7 +8,7 @@
 // on standard output, which the grader takes as the judgement failing,
 // and the cause on standard error.
 
-#include "graders/help.h"
+#include "graders/help/syzoj.h"
 #include "src/adapter.h"
 
 #include <string>

@@ -10,7 +10,7 @@
 // or, when RESULT_FILE is given, alone into it (with -appes, in testlib's
 // XML form), as a checker built with testlib writes them.
 
-#include "graders/help.h"
+#include "graders/help/testlib.h"
 #include "src/adapter.h"
 #include "src/testlib_protocol.h"
 

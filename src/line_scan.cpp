@@ -155,13 +155,14 @@ __attribute__((target("avx2"))) size_t leading_lfs_avx2(const char* p, size_t n)
 
 uint64_t skip_empty_lines(TextModeStream& out, uint64_t limit)
 {
+    const auto leading_lfs = kernels().leading_lfs;
     uint64_t skipped = 0;
     while (skipped < limit && out.good()) {
         out.top_up(TextModeStream::kMaxCarry);
         const size_t n = static_cast<size_t>(std::min<uint64_t>(out.window_size(), limit - skipped));
         // Raw bytes past the clean part read the same up to their first CR:
         // an LF there is an LF in text too.
-        const size_t lfs = kernels().leading_lfs(out.window(), n);
+        const size_t lfs = leading_lfs(out.window(), n);
         out.advance(lfs);
         skipped += lfs;
         // Stopped on a raw CR: it may be the first half of a CR LF pair.

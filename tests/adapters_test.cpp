@@ -3,7 +3,15 @@
 // (arguments, standard input) and wants exact stdout and stderr, the exit
 // status, and every file the run leaves (feedback files, a result file).
 
-#include "graders/help.h"
+#include "graders/help/cms.h"
+#include "graders/help/ejudge.h"
+#include "graders/help/hustoj.h"
+#include "graders/help/infoarena.h"
+#include "graders/help/kattis.h"
+#include "graders/help/kilonova.h"
+#include "graders/help/lemon.h"
+#include "graders/help/syzoj.h"
+#include "graders/help/testlib.h"
 #include "harness.h"
 
 #include <gtest/gtest.h>
@@ -196,7 +204,7 @@ const auto by_name = [](const auto& row) { return std::string(row.param.name); }
 
 // An adapter's usage line as it writes it ("usage: ", the line, LF), with
 // `called` for its build name when it was called by another; and its whole
-// --help. The texts themselves are the programs' own (graders/help.h); the
+// --help. The texts themselves are the programs' own (graders/help/); the
 // Help table holds them against the man pages.
 std::string usage_of(const AdapterHelp& text, const std::string& called = "")
 {

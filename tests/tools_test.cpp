@@ -9,6 +9,7 @@
 #include <map>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -121,6 +122,87 @@ TEST_F(CheckTests, RefusesAPathWithoutTests)
     EXPECT_EQ(r.out, "");
     EXPECT_NE(r.err.find("no test directory"), std::string::npos) << r.err;
 }
+
+// A folder of none of the marks is read as a task of its own (SYZOJ's test
+// data without data.yml), but not inside a task already read: the folders
+// a reader leaves (a Kattis package's attachments/, a Hydro problem's
+// additional_file/) hold the task's samples, which its grader never runs.
+struct TreeRow {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> files;  // path under the run's directory, bytes
+    std::string path;                                        // check-tests' PATH
+    std::string out;
+    int status;
+};
+
+void PrintTo(const TreeRow& row, std::ostream* os) { *os << row.name; }
+
+class Trees : public ::testing::TestWithParam<TreeRow> {};
+
+TEST_P(Trees, ReadsTheTasksTheirGradersRead)
+{
+    if (harness::target_is_windows())
+        GTEST_SKIP() << "check-tests starts the checker directly, not through the runner";
+    const TreeRow& row = GetParam();
+    harness::TempDir dir;
+    std::string laid;
+    for (const auto& file : row.files) {
+        const fs::path path = fs::path(dir.path()) / file.first;
+        fs::create_directories(path.parent_path());
+        harness::write_file(path.string(), file.second);
+        laid += "  " + file.first + ": " + harness::escape(file.second) + "\n";
+    }
+    const harness::Result r = harness::run(CHECK_TESTS, dir.path(), {"--checker", CHECKER_PATH, row.path});
+    const std::string shown = "files:\n" + laid + "stdout: " + harness::escape(r.out) + "\nstderr: " +
+                              harness::escape(r.err) + "\nstatus: " + std::to_string(r.status);
+    EXPECT_EQ(r.out, row.out) << shown;
+    EXPECT_EQ(r.err, "") << shown;
+    EXPECT_EQ(r.status, row.status) << shown;
+}
+
+const std::string kInput = "1 1\n", kAnswer = "a\n";
+
+// export, beside check-tests in the build: a set whose every test is left
+// out writes nothing and says so, naming the set, rather than writing an
+// empty package.
+TEST(ExportSkipFaulty, WritesNothingWhenEveryTestIsLeftOut)
+{
+    if (harness::target_is_windows())
+        GTEST_SKIP() << "check-tests starts the checker directly, not through the runner";
+    harness::TempDir dir;
+    fs::create_directories(dir.path() + "/set/a");
+    harness::write_file(dir.path() + "/set/a/quillbridge.in", "x\n");
+    harness::write_file(dir.path() + "/set/a/quillbridge.ok", kAnswer);
+    const std::string exporter = (fs::path(CHECK_TESTS).parent_path() / "export").string();
+    const harness::Result r = harness::run(
+        exporter, dir.path(), {"--checker", CHECKER_PATH, "--to", "legacy", "--output", "out", "--skip-faulty", "set"});
+    EXPECT_EQ(r.out, "set/a: 0 Fisier de intrare invalid!: quillbridge.in does not begin with two integers in the "
+                     "32-bit range\n1 test checked, 0 pass, 1 faulty\n");
+    EXPECT_EQ(r.err, "export: left out set/a: faulty\nexport: set: no test to export: each one is left out above\n");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_FALSE(fs::exists(dir.path() + "/out"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, Trees,
+    ::testing::Values(
+        TreeRow{"kattis_attachments_hold_samples",
+                {{"p/problem.yaml", "name: x\n"}, {"p/data/secret/1.in", kInput}, {"p/data/secret/1.ans", kAnswer},
+                 {"p/attachments/1.in", kInput}, {"p/attachments/1.ans", kAnswer},
+                 {"p/problem_statement/sample.in", kInput}, {"p/problem_statement/sample.out", kAnswer}},
+                "p", "1 test checked, 1 pass, 0 faulty\n", 0},
+        TreeRow{"hydro_additional_files_hold_samples",
+                {{"h/problem.yaml", "title: x\n"}, {"h/testdata/1.in", kInput}, {"h/testdata/1.out", kAnswer},
+                 {"h/additional_file/sample.in", kInput}, {"h/additional_file/sample.out", kAnswer}},
+                "h", "1 test checked, 1 pass, 0 faulty\n", 0},
+        TreeRow{"unmarked_task_inside_an_unmarked_task_is_not_read",
+                {{"s/1.in", kInput}, {"s/1.out", kAnswer}, {"s/sol/ex.in", kInput}, {"s/sol/ex.out", kAnswer}},
+                "s", "1 test checked, 1 pass, 0 faulty\n", 0},
+        TreeRow{"unmarked_task_beside_a_package_is_read",
+                {{"o/p/problem.yaml", "name: x\n"}, {"o/p/data/secret/1.in", kInput},
+                 {"o/p/data/secret/1.ans", kAnswer}, {"o/s/1.in", kInput}, {"o/s/1.out", kAnswer}},
+                "o", "2 tests checked, 2 pass, 0 faulty\n", 0}),
+    [](const ::testing::TestParamInfo<TreeRow>& row) { return std::string(row.param.name); });
 
 struct ExplainRow {
     const char* name;

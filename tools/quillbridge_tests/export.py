@@ -174,7 +174,7 @@ def body(here):
         tests, _ = cli.found_tests(args)
         grading = os.path.join(scratch, "test")
         os.mkdir(grading)
-        faulty = self_check(checker, tests, grading)
+        faulty = set(self_check(checker, tests, grading))
         if faulty and not (args.force or args.skip_faulty):
             note(f"nothing written: {counted(len(faulty), 'faulty test')} (--skip-faulty exports the others; "
                  "--force exports every test that has both its files, faulty ones too)")
@@ -187,7 +187,7 @@ def body(here):
             else:
                 kept.append(t)
         if not kept:
-            raise Refused("no test to export")
+            raise Refused(f"{' '.join(args.paths)}: no test to export: each one is left out above")
         write(args, fmt, sorted(kept, key=lambda t: natural(t.name)))
     return 0
 

@@ -103,7 +103,13 @@ class Finder:
         tree = root.tree
         return any(m.claims(Folder(self, tree, path)) for path in tree.folders for m in self.layouts)
 
-    def search(self, folder, entered=False):
+    def search(self, folder, entered=False, in_task=False):
+        """The tasks at `folder` and below it. `in_task`: `folder` is
+        inside a task read already (the folders its reader left, such as a
+        Kattis package's attachments/ or a Hydro problem's additional_file/,
+        which hold a task's samples, not a task of their own): a package
+        with a mark is still found there, a folder of none of the marks is
+        not read as one."""
         if not entered and not self.enter(folder):
             return
         readers = [m for m in self.layouts if m.claims(folder)]
@@ -117,7 +123,7 @@ class Finder:
                                   f"({other.MARKS}), which would read the same files: move one out")
                 batches.append(tests)
                 owned = ALL if own == ALL else owned | set(own)
-            if not readers:
+            if not readers and not in_task:
                 # A folder of none of the marks: the layout whose grader
                 # reads one so (SYZOJ's data without data.yml), if any.
                 for m in self.layouts:
@@ -135,7 +141,7 @@ class Finder:
             return
         for name in folder.subfolders(owned):
             child = folder.child(name)
-            self.search(child)
+            self.search(child, in_task=in_task or bool(batches))
 
     def add(self, tests):
         # A test is its two real files: the same two again (another PATH, a
