@@ -69,6 +69,8 @@ class Rows(unittest.TestCase):
         if files:
             lay_out(self.d, files)
         out, code, err = run(args, self.d)
+        # The folder itself, where a message names a path absolutely, as DIR.
+        out, err = (text.replace(os.path.realpath(self.d), "DIR") for text in (out, err))
         self.assertEqual((measured(out), code, err), (measured(stdout), status, stderr),
                          f"\nargs: {args!r}\nstdout: {out!r}\nstderr: {err!r}")
 
@@ -302,6 +304,20 @@ def rows(crash):
          "run-solutions: sol/none.c: no such solution file (nor a --cmd NAME)\n"),
         ("a_language_it_does_not_build", ["set", "-s", "set/t1/quillbridge.in"], "", 2,
          "run-solutions: set/t1/quillbridge.in: not a .c, .cpp, .cc or .py source; run it with --cmd NAME=COMMAND\n"),
+        # A folder the sandbox would bind in for a command, that holds the
+        # tests or a reference, would show the solution the references.
+        ("a_command_shown_the_tests", ["set/t2", "--cmd", "peek=python3 sol/ac.py ."], "", 2,
+         "run-solutions: peek: the sandbox would show it DIR, which holds set/t2, references and all; give it a "
+         "folder of its own\n"),
+        ("a_command_shown_a_reference", ["set", "--cmd", "peek=python3 sol/ac.py set/t1"], "", 2,
+         "run-solutions: peek: the sandbox would show it DIR/set/t1, which holds set/t1/quillbridge.ok, "
+         "references and all; give it a folder of its own\n"),
+        ("a_command_shown_a_folder_of_its_own", ["set/t2", "--cmd", "pyac=python3 sol/ac.py sol"],
+         "tests in set/\n"
+         "test  pyac\n"
+         "t2  AC 0.00s 1.0MiB\n"
+         "pyac: got 1 AC; expected AC: ok; slowest 0.00s on set/t2; largest 1.0MiB on set/t2\n",
+         0, ""),
         ("auto_without_an_ac_solution", ["set", "-t", "auto", "-s", "sol/wa.py=WA"], "", 2,
          "run-solutions: -t auto: no solution is expected AC, so none says how fast the tests can be passed\n"),
     ]
