@@ -34,8 +34,10 @@ ENV = {"LC_ALL": "C", "LANG": "C", "NO_COLOR": ""}
 ZERO_COUNT = ("run-solutions: warning: kattis/quillbridge/data/secret/2.in: its count is 0, so it accepts any "
               "output, an empty one too (and in a CMS task that reads standard output, a program that writes "
               "nothing)\n")
-NONE_WARNING = ("run-solutions: warning: --sandbox none: isolation is off; each solution runs as you, can read "
-                "and write what you can and reach the network; only the limits hold\n")
+NONE_WARNING = ("run-solutions: warning: --sandbox none: isolation is off; each solution runs "
+                + ("as a user of its own, can read and write what any user can" if os.geteuid() == 0 else
+                   "as you, can read and write what you can")
+                + " and reach the network; only the limits hold\n")
 
 
 def run(args, cwd):

@@ -142,8 +142,11 @@ def body(here):
     args.launcher = sandbox.default_launcher(here)
     sandbox.check(args.sandbox, args.launcher)  # its SandboxError is a Refused: one line, exit 2
     if args.sandbox == "none":
-        note("warning: --sandbox none: isolation is off; each solution runs as you, can read and write what "
-             "you can and reach the network; only the limits hold")
+        # As root, the runs are the slots' users', not root.
+        who = ("as a user of its own, can read and write what any user can" if os.geteuid() == 0 else
+               "as you, can read and write what you can")
+        note(f"warning: --sandbox none: isolation is off; each solution runs {who} and reach the network; "
+             "only the limits hold")
     checker = args.checker = cli.checked_checker(cli.default_checker(here))
     tests, _ = cli.found_tests(args)  # a package its grader refuses stops the run, as export
     found = packaged.find(args.paths)
