@@ -474,6 +474,7 @@ class Page(html.parser.HTMLParser):
     def __init__(self):
         super().__init__()
         self.tags, self.rows, self.loads, self.polylines, self.limit = [], [], [], 0, 0
+        self.strokes = []  # each solution's line: (colour, dashes)
 
     def handle_starttag(self, tag, attrs):
         a = dict(attrs)
@@ -487,6 +488,7 @@ class Page(html.parser.HTMLParser):
                 self.loads.append(a[key])
         if tag == "polyline":
             self.polylines += 1
+            self.strokes.append((a.get("stroke"), a.get("stroke-dasharray")))
         if tag == "line" and a.get("class") == "limit":
             self.limit += 1
 
@@ -528,6 +530,20 @@ class Html(Rows):
                                timeout=120)
         self.assertEqual(r.returncode, 0, r.stderr)
         self.assertGreater(os.path.getsize(shot), 10000)
+
+
+    def test_a_line_for_each_measured_solution_each_its_own(self):
+        """Ten measured solutions, more than there are colours, each a line
+        unlike the others; one that did not compile, no line at 0 s."""
+        measured = ["ac.c", "ac.cpp", "ac.py", "wa.py=WA", "crash.c=RTE", "abort.cpp=RTE", "stdin.py=RTE",
+                    "comment.c=WA", "half.c=TLE", "spin.c=TLE"]
+        args = ["set/t1", "-t", "0.3", "--html", "page.html", "-s", "sol/broken.c=CE"]
+        out, code, err = run(args + [a for m in measured for a in ("-s", "sol/" + m)], self.d)
+        self.assertEqual((code, err), (0, ""), out)
+        page = Page()
+        with open(os.path.join(self.d, "page.html"), encoding="utf-8") as f:
+            page.feed(f.read())
+        self.assertEqual((page.polylines, len(set(page.strokes))), (len(measured), len(measured)), page.strokes)
 
 
 class Export(Rows):
