@@ -320,6 +320,11 @@ def rows(crash):
          "t2  AC 0.00s 1.0MiB\n"
          "pyac: got 1 AC; expected AC: ok; slowest 0.00s on set/t2; largest 1.0MiB on set/t2\n",
          0, ""),
+        # Where a report cannot be written, before the runs rather than after.
+        ("a_json_report_with_no_folder", ["set", "-s", "sol/ac.c", "--json", "gone/runs.json"], "", 2,
+         "run-solutions: gone/runs.json: cannot write it: no folder DIR/gone\n"),
+        ("an_html_page_with_no_folder", ["set", "-s", "sol/ac.c", "--html", "gone/runs.html"], "", 2,
+         "run-solutions: gone/runs.html: cannot write it: no folder DIR/gone\n"),
         ("auto_without_an_ac_solution", ["set", "-t", "auto", "-s", "sol/wa.py=WA"], "", 2,
          "run-solutions: -t auto: no solution is expected AC, so none says how fast the tests can be passed\n"),
     ]

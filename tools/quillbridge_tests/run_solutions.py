@@ -139,6 +139,8 @@ def body(here):
         p.print_usage(sys.stderr)
         note("name at least one TESTS")
         return 2
+    for path in (args.json, args.html):
+        report.writable(path)
     args.launcher = sandbox.default_launcher(here)
     sandbox.check(args.sandbox, args.launcher)  # its SandboxError is a Refused: one line, exit 2
     if args.sandbox == "none":
