@@ -34,8 +34,10 @@ ENV = {"LC_ALL": "C", "LANG": "C", "NO_COLOR": ""}
 ZERO_COUNT = ("run-solutions: warning: kattis/quillbridge/data/secret/2.in: its count is 0, so it accepts any "
               "output, an empty one too (and in a CMS task that reads standard output, a program that writes "
               "nothing)\n")
-NONE_WARNING = ("run-solutions: warning: --sandbox none: isolation is off; each solution runs as you, can read "
-                "and write what you can and reach the network; only the limits hold\n")
+NONE_WARNING = ("run-solutions: warning: --sandbox none: isolation is off; each solution runs "
+                + ("as a user of its own, can read and write what any user can" if os.geteuid() == 0 else
+                   "as you, can read and write what you can")
+                + " and reach the network; only the limits hold\n")
 
 
 def run(args, cwd):
@@ -69,6 +71,8 @@ class Rows(unittest.TestCase):
         if files:
             lay_out(self.d, files)
         out, code, err = run(args, self.d)
+        # The folder itself, where a message names a path absolutely, as DIR.
+        out, err = (text.replace(os.path.realpath(self.d), "DIR") for text in (out, err))
         self.assertEqual((measured(out), code, err), (measured(stdout), status, stderr),
                          f"\nargs: {args!r}\nstdout: {out!r}\nstderr: {err!r}")
 
@@ -302,6 +306,25 @@ def rows(crash):
          "run-solutions: sol/none.c: no such solution file (nor a --cmd NAME)\n"),
         ("a_language_it_does_not_build", ["set", "-s", "set/t1/quillbridge.in"], "", 2,
          "run-solutions: set/t1/quillbridge.in: not a .c, .cpp, .cc or .py source; run it with --cmd NAME=COMMAND\n"),
+        # A folder the sandbox would bind in for a command, that holds the
+        # tests or a reference, would show the solution the references.
+        ("a_command_shown_the_tests", ["set/t2", "--cmd", "peek=python3 sol/ac.py ."], "", 2,
+         "run-solutions: peek: the sandbox would show it DIR, which holds set/t2, references and all; give it a "
+         "folder of its own\n"),
+        ("a_command_shown_a_reference", ["set", "--cmd", "peek=python3 sol/ac.py set/t1"], "", 2,
+         "run-solutions: peek: the sandbox would show it DIR/set/t1, which holds set/t1/quillbridge.ok, "
+         "references and all; give it a folder of its own\n"),
+        ("a_command_shown_a_folder_of_its_own", ["set/t2", "--cmd", "pyac=python3 sol/ac.py sol"],
+         "tests in set/\n"
+         "test  pyac\n"
+         "t2  AC 0.00s 1.0MiB\n"
+         "pyac: got 1 AC; expected AC: ok; slowest 0.00s on set/t2; largest 1.0MiB on set/t2\n",
+         0, ""),
+        # Where a report cannot be written, before the runs rather than after.
+        ("a_json_report_with_no_folder", ["set", "-s", "sol/ac.c", "--json", "gone/runs.json"], "", 2,
+         "run-solutions: gone/runs.json: cannot write it: no folder DIR/gone\n"),
+        ("an_html_page_with_no_folder", ["set", "-s", "sol/ac.c", "--html", "gone/runs.html"], "", 2,
+         "run-solutions: gone/runs.html: cannot write it: no folder DIR/gone\n"),
         ("auto_without_an_ac_solution", ["set", "-t", "auto", "-s", "sol/wa.py=WA"], "", 2,
          "run-solutions: -t auto: no solution is expected AC, so none says how fast the tests can be passed\n"),
     ]
@@ -456,6 +479,7 @@ class Page(html.parser.HTMLParser):
     def __init__(self):
         super().__init__()
         self.tags, self.rows, self.loads, self.polylines, self.limit = [], [], [], 0, 0
+        self.strokes = []  # each solution's line: (colour, dashes)
 
     def handle_starttag(self, tag, attrs):
         a = dict(attrs)
@@ -469,6 +493,7 @@ class Page(html.parser.HTMLParser):
                 self.loads.append(a[key])
         if tag == "polyline":
             self.polylines += 1
+            self.strokes.append((a.get("stroke"), a.get("stroke-dasharray")))
         if tag == "line" and a.get("class") == "limit":
             self.limit += 1
 
@@ -510,6 +535,20 @@ class Html(Rows):
                                timeout=120)
         self.assertEqual(r.returncode, 0, r.stderr)
         self.assertGreater(os.path.getsize(shot), 10000)
+
+
+    def test_a_line_for_each_measured_solution_each_its_own(self):
+        """Ten measured solutions, more than there are colours, each a line
+        unlike the others; one that did not compile, no line at 0 s."""
+        measured = ["ac.c", "ac.cpp", "ac.py", "wa.py=WA", "crash.c=RTE", "abort.cpp=RTE", "stdin.py=RTE",
+                    "comment.c=WA", "half.c=TLE", "spin.c=TLE"]
+        args = ["set/t1", "-t", "0.3", "--html", "page.html", "-s", "sol/broken.c=CE"]
+        out, code, err = run(args + [a for m in measured for a in ("-s", "sol/" + m)], self.d)
+        self.assertEqual((code, err), (0, ""), out)
+        page = Page()
+        with open(os.path.join(self.d, "page.html"), encoding="utf-8") as f:
+            page.feed(f.read())
+        self.assertEqual((page.polylines, len(set(page.strokes))), (len(measured), len(measured)), page.strokes)
 
 
 class Export(Rows):

@@ -126,6 +126,15 @@ SOURCES = {
         kill(-1, SIGKILL);
         answer("a\n");
         return 0;""",
+    "leaves_its_work_to_children": r"""
+        for (int i = 0; i < 4; i++)
+          if (fork() == 0) {  /* 0.3 s each, 1.2 s in all, never waited for */
+            while (clock() < CLOCKS_PER_SEC * 3 / 10) {}
+            _exit(0);
+          }
+        sleep(1);
+        answer("a\n");
+        return 0;""",
     "sleeper": 'sleep(60); answer("a\\n"); return 0;',
     "spins": 'for (volatile unsigned i = 0;; i++) {} return 0;',
     "spins_past_the_limit": r"""
@@ -204,6 +213,10 @@ def by_cpu_time(o):  # stopped soon past 0.5 s
     return o.limit == "cpu" and 0.5 < o.cpu < 1.0
 
 
+def children_counted(o):  # 4 x 0.3 s, past 0.5
+    return o.limit == "cpu" and o.status == 0 and o.cpu > 0.5
+
+
 def output_limit_soon(o):
     return o.limit == "output" and o.wall < 2
 
@@ -223,6 +236,8 @@ ROWS = [
     ("output_is_a_link", "bwrap", "file", no_output, "WA: a link is no output"),
     ("output_is_a_fifo", "bwrap", "file", no_output, "WA: a FIFO is no output, and blocks nothing"),
     ("signals_the_launcher", "bwrap", "file", accepted, "AC: the launcher outlives its signals"),
+    ("leaves_its_work_to_children", "bwrap", "file", children_counted,
+     "TLE: the CPU time of the children it never waited for counted"),
     ("sleeper", "bwrap", "file", by_the_wall_clock, "TLE by the wall clock"),
     ("spins", "bwrap", "file", by_cpu_time, "TLE by CPU time"),
     ("spins_past_the_limit", "bwrap", "file", lambda o: o.limit == "cpu" and o.status == 0 and o.checker is None,
@@ -236,6 +251,8 @@ ROWS = [
     ("correct_on_stdio", "none", "stdio", accepted, "AC"),
     ("hard_links_reference_to_output", "none", "file", wrong, "WA"),
     ("setsid_orphan", "none", "file", accepted, "AC, its orphan killed"),
+    ("leaves_its_work_to_children", "none", "file", children_counted,
+     "TLE: the CPU time of the children it never waited for counted"),
     ("sleeper", "none", "file", by_the_wall_clock, "TLE by the wall clock"),
     ("spins", "none", "file", by_cpu_time, "TLE by CPU time"),
     ("prints_1_gib", "none", "file", output_limit_soon, "OLE, soon"),

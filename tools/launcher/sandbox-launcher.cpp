@@ -2,7 +2,8 @@
 //
 // It sets the run's limits, starts the solution in a process group of its
 // own (as an unprivileged user of its slot when started as root), measures
-// the solution's CPU time and peak memory itself, with wait4 on it, stops
+// the solution's CPU time and peak memory itself, with wait4 on it and on
+// every orphan of it that it reaps (work left to a child counts), stops
 // it at the CPU and wall-clock limits and at the output limit, and when the
 // solution has ended kills every process left: as the pid namespace's
 // first process, all of them at once; without a namespace, the solution's
@@ -210,6 +211,24 @@ void cloexec_from_3() {
   _exit(127);  // die() does not return; said again for the compiler
 }
 
+double seconds(const rusage& r) {
+  return static_cast<double>(r.ru_utime.tv_sec + r.ru_stime.tv_sec) +
+         static_cast<double>(r.ru_utime.tv_usec + r.ru_stime.tv_usec) * 1e-6;
+}
+
+// What the solution's other processes used: those that this process
+// reaped, orphans whose parent never waited for them. Each one's figures
+// hold those of the processes it waited for, so none is counted twice,
+// and work left to a child that is never waited for is counted too.
+struct Others {
+  double cpu = 0;
+  long maxrss = 0;
+  void add(const rusage& r) {
+    cpu += seconds(r);
+    if (r.ru_maxrss > maxrss) maxrss = r.ru_maxrss;
+  }
+};
+
 // Processes whose parent is this one (orphans a subreaper adopted).
 std::vector<pid_t> adopted() {
   std::vector<pid_t> found;
@@ -241,18 +260,23 @@ std::vector<pid_t> adopted() {
 // Kills every process the solution left, and reaps them. Without a pid
 // namespace this process is their subreaper: every orphan of the solution
 // becomes its child, so that with no child left none of them is alive.
-void kill_all(const Options& o, pid_t group) {
+void kill_all(const Options& o, pid_t group, Others& others) {
   for (;;) {
     kill(-group, SIGKILL);
     if (o.pidns) kill(-1, SIGKILL);  // all but this one, in the namespace
-    pid_t p = waitpid(-1, nullptr, WNOHANG);
-    if (p > 0) continue;
+    rusage r;
+    pid_t p = wait4(-1, nullptr, WNOHANG, &r);
+    if (p > 0) {
+      others.add(r);
+      continue;
+    }
     if (p < 0 && errno == ECHILD) return;
     if (p < 0 && errno != EINTR) return;
     // Alive, and out of the solution's group: found by their parent, this.
     if (!o.pidns)
       for (pid_t child : adopted()) kill(child, SIGKILL);
-    p = waitpid(-1, nullptr, 0);
+    p = wait4(-1, nullptr, 0, &r);
+    if (p > 0) others.add(r);
     if (p < 0 && errno == ECHILD) return;
   }
 }
@@ -335,16 +359,19 @@ int main(int argc, char** argv) {
   int status = 0;
   rusage ru;
   std::memset(&ru, 0, sizeof ru);
+  Others others;
   bool done = false;
   static char sink[1 << 16];
   while (!done) {
-    for (;;) {  // reap what ended; the solution's figures are its own
+    for (;;) {  // reap what ended: the solution, or an orphan of it
       int st;
       rusage r;
       pid_t p = wait4(-1, &st, WNOHANG, &r);
       if (p <= 0) break;
       if (p == pid) {
         status = st, ru = r, done = true;
+      } else {
+        others.add(r);
       }
     }
     if (done) break;
@@ -357,7 +384,7 @@ int main(int argc, char** argv) {
     } else if (watch_cpu && stopped.empty()) {
       timespec c;
       if (clock_gettime(cpu_clock, &c) == 0) {
-        double used = static_cast<double>(c.tv_sec) + static_cast<double>(c.tv_nsec) * 1e-9;
+        double used = static_cast<double>(c.tv_sec) + static_cast<double>(c.tv_nsec) * 1e-9 + others.cpu;
         if (used > stop_at) {
           stopped = "cpu";
           kill(-pid, SIGKILL);
@@ -400,7 +427,7 @@ int main(int argc, char** argv) {
     }
   }
   double wall = now() - start;
-  kill_all(o, pid);
+  kill_all(o, pid, others);
   // What it wrote before it ended, still in the pipe, counts too.
   while (stdout_pipe[0] >= 0) {
     ssize_t got = read(stdout_pipe[0], sink, sizeof sink);
@@ -432,12 +459,12 @@ int main(int argc, char** argv) {
     output = copy_out(out_file, o.out_fd);
     if (close(o.out_fd) != 0) output = "error";
   }
-  double cpu = static_cast<double>(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) +
-               static_cast<double>(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) * 1e-6;
+  double cpu = seconds(ru) + others.cpu;
+  long maxrss = ru.ru_maxrss > others.maxrss ? ru.ru_maxrss : others.maxrss;
   char line[512];
   int n = std::snprintf(line, sizeof line,
                         "cpu=%.6f wall=%.6f maxrss=%ld status=%d signal=%d limit=%s output=%s stdout=%lld note=%s\n",
-                        cpu, wall, static_cast<long>(ru.ru_maxrss), WIFEXITED(status) ? WEXITSTATUS(status) : -1,
+                        cpu, wall, maxrss, WIFEXITED(status) ? WEXITSTATUS(status) : -1,
                         WIFSIGNALED(status) ? WTERMSIG(status) : 0, stopped.empty() ? "none" : stopped.c_str(),
                         output, printed, err[0] ? err : "-");
   if (n <= 0 || write(o.report_fd, line, static_cast<size_t>(n) < sizeof line ? static_cast<size_t>(n) : sizeof line - 1) < 0)

@@ -145,6 +145,18 @@ def write_file(path, text):
         raise Refused(f"{path}: cannot write it: {reason(e)}")
 
 
+def writable(path):
+    """Raises Refused, before any run, where `path` cannot be written
+    after them: its folder is missing, or not this user's to write."""
+    if path in (None, "-"):
+        return
+    folder = os.path.dirname(os.path.abspath(path))
+    if not os.path.isdir(folder):
+        raise Refused(f"{path}: cannot write it: no folder {folder}")
+    if not os.access(folder, os.W_OK) and not os.access(path, os.W_OK):
+        raise Refused(f"{path}: cannot write it: {folder} is not writable")
+
+
 def write_json(path, report):
     write_file(path, json.dumps(report, indent=1, ensure_ascii=False) + "\n")
 

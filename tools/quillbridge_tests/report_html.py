@@ -8,8 +8,12 @@ from .report import cell, counted_phrase, short_names, summary_parts
 
 BACKGROUNDS = {"AC": "#c8efc8", "WA": "#f6c4c4", "TLE": "#f8e3a8", "MLE": "#e6cdf2", "OLE": "#e6cdf2",
                "RTE": "#f6c4c4", "RTE/MLE": "#f6c4c4", "CE": "#c9e6ef", "JF": "#d9b3e6"}
-# One line colour per solution, in turn.
+# One line colour per solution, in turn; past the last colour, the
+# colours again with the next dash pattern, so that no two lines look alike.
 LINES = ["#1f77b4", "#d62728", "#2ca02c", "#ff7f0e", "#9467bd", "#8c564b", "#e377c2", "#7f7f7f", "#17becf"]
+DASHES = ["", "8,4", "2,3", "8,3,2,3"]
+# Runs with no measure to draw: a source that did not compile, a faulty test.
+UNMEASURED = ("CE", "JF")
 STYLE = """body{font-family:sans-serif;margin:1.5em;color:#222}
 table{border-collapse:collapse;font-size:90%}
 th,td{border:1px solid #bbb;padding:.25em .6em;text-align:left;white-space:nowrap}
@@ -57,7 +61,8 @@ def table(tests, solutions, runs, test_names, headers):
 def chart(tests, solutions, runs, time_limit, headers):
     """An inline SVG: a line of CPU times per solution, the tests along x,
     and the time limit as a dashed line."""
-    top_value = max([time_limit * 1.25] + [runs[s.name, t.name].cpu for s in solutions for t in tests])
+    top_value = max([time_limit * 1.25] + [runs[s.name, t.name].cpu for s in solutions for t in tests
+                                            if runs[s.name, t.name].verdict not in UNMEASURED])
     plot_w, plot_h = WIDTH - LEFT - RIGHT, HEIGHT - TOP - BOTTOM
     n = len(tests)
 
@@ -82,16 +87,21 @@ def chart(tests, solutions, runs, time_limit, headers):
         out.append(f'<text x="{x(i):.1f}" y="{TOP + plot_h + 14}" text-anchor="middle">{i + 1}</text>')
     for k, (s, header) in enumerate(zip(solutions, headers)):
         colour = LINES[k % len(LINES)]
-        points = " ".join(f"{x(i):.1f},{y(runs[s.name, t.name].cpu):.1f}" for i, t in enumerate(tests))
-        out.append(f'<polyline class="solution" fill="none" stroke="{colour}" stroke-width="2" points="{points}">'
-                   f"<title>{escape(s.name)}</title></polyline>")
-        for i, t in enumerate(tests):
-            r = runs[s.name, t.name]
+        dash = DASHES[k // len(LINES) % len(DASHES)]
+        dash = f' stroke-dasharray="{dash}"' if dash else ""
+        measured = [(i, t, runs[s.name, t.name]) for i, t in enumerate(tests)
+                    if runs[s.name, t.name].verdict not in UNMEASURED]
+        if measured:
+            points = " ".join(f"{x(i):.1f},{y(r.cpu):.1f}" for i, _, r in measured)
+            out.append(f'<polyline class="solution" fill="none" stroke="{colour}"{dash} stroke-width="2" '
+                       f'points="{points}"><title>{escape(s.name)}</title></polyline>')
+        for i, t, r in measured:
             out.append(f'<circle cx="{x(i):.1f}" cy="{y(r.cpu):.1f}" r="3" fill="{colour}">'
                        f"<title>{escape(s.name)} on {escape(t.name)}: {escape(cell(r))}</title></circle>")
         ly = HEIGHT + 20 * k
-        out.append(f'<line x1="{LEFT}" x2="{LEFT + 24}" y1="{ly - 4}" y2="{ly - 4}" stroke="{colour}" '
-                   f'stroke-width="2"/><text x="{LEFT + 30}" y="{ly}">{escape(header)}</text>')
+        out.append(f'<line x1="{LEFT}" x2="{LEFT + 24}" y1="{ly - 4}" y2="{ly - 4}" stroke="{colour}"{dash} '
+                   f'stroke-width="2"/><text x="{LEFT + 30}" y="{ly}">{escape(header)}'
+                   + ("" if measured else " (no run measured)") + "</text>")
     out.append(f'<text x="{LEFT + plot_w / 2:.0f}" y="{TOP + plot_h + 30}" text-anchor="middle">'
                "test (in the table's order)</text>")
     out.append("</svg>")

@@ -139,15 +139,22 @@ def body(here):
         p.print_usage(sys.stderr)
         note("name at least one TESTS")
         return 2
+    for path in (args.json, args.html):
+        report.writable(path)
     args.launcher = sandbox.default_launcher(here)
     sandbox.check(args.sandbox, args.launcher)  # its SandboxError is a Refused: one line, exit 2
     if args.sandbox == "none":
-        note("warning: --sandbox none: isolation is off; each solution runs as you, can read and write what "
-             "you can and reach the network; only the limits hold")
+        # As root, the runs are the slots' users', not root.
+        who = ("as a user of its own, can read and write what any user can" if os.geteuid() == 0 else
+               "as you, can read and write what you can")
+        note(f"warning: --sandbox none: isolation is off; each solution runs {who} and reach the network; "
+             "only the limits hold")
     checker = args.checker = cli.checked_checker(cli.default_checker(here))
     tests, _ = cli.found_tests(args)  # a package its grader refuses stops the run, as export
     found = packaged.find(args.paths)
     chosen = chosen_solutions(args, found)
+    if args.sandbox == "bwrap":
+        unshown(chosen, tests, args.paths)
     time_limit = args.time_limit or found.limit("time") or DEFAULT_TIME
     memory_limit = args.memory_limit or found.limit("memory") or DEFAULT_MEMORY
     auto = time_limit == "auto"
@@ -200,6 +207,23 @@ def chosen_solutions(args, found):
         names.add(s.name)
         s.io = args.io or ("stdio" if s.path and found.reads_stdin(s.path) else "file")
     return chosen
+
+
+def unshown(chosen, tests, paths):
+    """Refuses a solution whose command would show it, through a folder
+    bound in for it (an argument `.`, a program's own installation), the
+    tests' references."""
+    held = list(paths) + [t.ref.path for t in tests if isinstance(t.ref, FileSource)]
+    for s in chosen:
+        for folder in s.binds:
+            top = os.path.realpath(folder)
+            if not os.path.isdir(top):
+                continue
+            for path in held:
+                real = os.path.realpath(path)
+                if real == top or real.startswith(top.rstrip("/") + "/"):
+                    raise Refused(f"{s.name}: the sandbox would show it {shown(folder)}, which holds "
+                                  f"{shown(path)}, references and all; give it a folder of its own")
 
 
 def self_checked(checker, tests, scratch, tell):

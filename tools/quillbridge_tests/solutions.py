@@ -72,8 +72,9 @@ def command_given(text):
     if not program or not os.path.isfile(program):
         raise Refused(f"--cmd {text}: no program {argv[0]}")
     argv[0] = os.path.abspath(program)
-    # Each argument that names a file is the solution's to read: it sees
-    # that file, by its absolute path, and nothing else of the setter's.
+    # Each argument that names a file or a folder is the solution's to
+    # read: it sees that, by its absolute path, and nothing else of the
+    # setter's (run_solutions refuses a folder that holds the tests).
     binds = list(program_binds(argv[0]))
     for i, arg in enumerate(argv[1:], start=1):
         if os.path.exists(arg) and not arg.startswith("-"):
