@@ -560,6 +560,8 @@ class Export(Rows):
         top = os.path.join(self.d, "k", "submissions")
         files = sorted(f"{d}/{f}" for d in os.listdir(top) for f in os.listdir(os.path.join(top, d)))
         self.assertEqual(files, ["accepted/ac.cpp", "time_limit_exceeded/spin.c", "wrong_answer/wa.py"])
+        with open(os.path.join(self.d, "k", "problem.yaml"), "rb") as f:
+            self.assertIn(b"# the organiser's to add; submissions/ holds the solutions given.\n", f.read())
         # The package's submissions read standard input: run as Kattis
         # runs them, these file-reading ones get nothing right.
         out, code, err = run(["k", "--io", "file", "-t", "0.3"], self.d)

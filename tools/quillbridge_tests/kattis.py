@@ -164,8 +164,12 @@ def write(package, tests, options):
     meta["validation"] = "custom"
     meta["limits"] = {"memory": options.memory_limit,
                       "output": output_limit([t.ref for t in tests], options.output_limit)}
-    header = ["Made by quillbridge-export. The statement (problem_statement/) and",
-              "the submissions (submissions/) are the organiser's to add."]
+    if options.solutions:
+        header = ["Made by quillbridge-export. The statement (problem_statement/) is",
+                  "the organiser's to add; submissions/ holds the solutions given."]
+    else:
+        header = ["Made by quillbridge-export. The statement (problem_statement/) and",
+                  "the submissions (submissions/) are the organiser's to add."]
     package.put("problem.yaml", data=dump_yaml(header, meta, "problem.yaml"))
     package.put(".timelimit", data=f"{options.time_limit}\n".encode())
     mapping = []
