@@ -472,6 +472,14 @@ class Terminal(Rows):
         out, code, err = run(["many/1", "many/2", "-s", "sol/ac.c"], self.d)
         self.assertEqual((code, err), (0, ""), out)
 
+    def test_more_jobs_than_slots(self):
+        """-j past the slots' users there are runs as many at once as there are."""
+        lay_out(self.d, {f"many/{i}/quillbridge.{role}": data for i in range(520)
+                         for role, data in (("in", b"2 1\nink ford\n2 2\n"), ("ok", b"ford\n"))})
+        out, code, err = run(["many", "-s", "sol/ac.c", "-j", "600", "--json", "-"], self.d)
+        self.assertEqual((code, err.splitlines()[-1:]), (0, ["run-solutions: 520/520 runs"]), err)
+        self.assertEqual({r["verdict"] for r in json.loads(out)["runs"]}, {"AC"})
+
 
 class Page(html.parser.HTMLParser):
     """What the page holds: its tags, the table's cells, what it loads."""

@@ -280,6 +280,8 @@ def run_all(chosen, tests, faulty, args, cpu, memory_mib, jobs):
     start runs no faster than one each 2.5 ms, whatever -j), else in
     threads."""
     global _WORK
+    # Each run at once needs a slot's user of its own: more are not run at once.
+    jobs = min(jobs, sandbox.SLOTS)
     todo = [(s, t) for t in tests if t not in faulty for s in chosen if s.command]
     run_limits = limits(cpu, memory_mib, args)
     _WORK = [(s, t, args, run_limits) for s, t in todo]
