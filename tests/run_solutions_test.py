@@ -376,6 +376,21 @@ class Table(Rows):
                 self.setUp()
                 self.check_row(args, stdout, status, stderr, PACKAGES.get(row[5]) if len(row) > 5 else None)
 
+    def test_tests_below_a_system_folder(self):
+        """The sandbox shows every solution /usr: tests there, met in a
+        mount namespace of this test's own, are refused."""
+        unshare = shutil.which("unshare")
+        if os.geteuid() != 0 or not unshare:
+            print("skipped: tests below /usr: the tests do not run as root with unshare", file=sys.stderr)
+            return
+        r = subprocess.run([unshare, "-m", "sh", "-c", 'mount --make-rprivate / && mount -t tmpfs none /usr/local '
+                            '&& cp -r set /usr/local/set && exec "$@"', "sh",
+                            os.path.join(ARGS.bin, "run-solutions"), "/usr/local/set/t1", "-s", "sol/ac.py"],
+                           cwd=self.d, capture_output=True, timeout=120, env=dict(os.environ, **ENV))
+        self.assertEqual((r.stdout, r.returncode, r.stderr),
+                         (b"", 2, b"run-solutions: /usr/local/set/t1: every solution's sandbox shows /usr, which holds "
+                              b"it, references and all; copy the tests out of it\n"))
+
     def test_a_solution_given_twice(self):
         self.check_row(["set", "-s", "sol/wa.py", "-s", "sol/wa.py=WA"], "", 2,
                        "run-solutions: sol/wa.py: given twice\n")

@@ -210,20 +210,32 @@ def chosen_solutions(args, found):
 
 
 def unshown(chosen, tests, paths):
-    """Refuses a solution whose command would show it, through a folder
-    bound in for it (an argument `.`, a program's own installation), the
-    tests' references."""
+    """Refuses tests that the sandbox would show a solution, references
+    and all: below the system's folders, or below a folder bound in for
+    it (an argument `.`, a program's own installation)."""
     held = list(paths) + [t.ref.path for t in tests if isinstance(t.ref, FileSource)]
-    for s in chosen:
-        for folder in s.binds:
-            top = os.path.realpath(folder)
-            if not os.path.isdir(top):
-                continue
+
+    def holding(folder):
+        top = os.path.realpath(folder)
+        if os.path.isdir(top):
             for path in held:
                 real = os.path.realpath(path)
                 if real == top or real.startswith(top.rstrip("/") + "/"):
-                    raise Refused(f"{s.name}: the sandbox would show it {shown(folder)}, which holds "
-                                  f"{shown(path)}, references and all; give it a folder of its own")
+                    return path
+        return None
+
+    # The system's folders, which every sandbox shows.
+    for folder in sandbox.SYSTEM:
+        path = holding(folder)
+        if path:
+            raise Refused(f"{shown(path)}: every solution's sandbox shows {folder}, which holds it, references "
+                          "and all; copy the tests out of it")
+    for s in chosen:
+        for folder in s.binds:
+            path = holding(folder)
+            if path:
+                raise Refused(f"{s.name}: the sandbox would show it {shown(folder)}, which holds "
+                              f"{shown(path)}, references and all; give it a folder of its own")
 
 
 def self_checked(checker, tests, scratch, tell):
