@@ -135,6 +135,13 @@ SOURCES = {
         sleep(1);
         answer("a\n");
         return 0;""",
+    "gains_no_privileges": r"""
+        char line[256];
+        FILE *f = fopen("/proc/self/status", "r");
+        if (!f) return 6;
+        while (fgets(line, sizeof line, f))
+          if (strcmp(line, "NoNewPrivs:\t1\n") == 0) { answer("a\n"); return 0; }
+        return 3;  /* a set-user-ID program would run as its owner */""",
     "sleeper": 'sleep(60); answer("a\\n"); return 0;',
     "spins": 'for (volatile unsigned i = 0;; i++) {} return 0;',
     "spins_past_the_limit": r"""
@@ -250,6 +257,8 @@ ROWS = [
     ("correct", "none", "file", accepted, "AC"),
     ("correct_on_stdio", "none", "stdio", accepted, "AC"),
     ("hard_links_reference_to_output", "none", "file", wrong, "WA"),
+    ("gains_no_privileges", "bwrap", "file", accepted, "AC: no set-user-ID program runs as its owner"),
+    ("gains_no_privileges", "none", "file", accepted, "AC: no set-user-ID program runs as its owner"),
     ("setsid_orphan", "none", "file", accepted, "AC, its orphan killed"),
     ("leaves_its_work_to_children", "none", "file", children_counted,
      "TLE: the CPU time of the children it never waited for counted"),

@@ -206,6 +206,9 @@ void cloexec_from_3() {
   }
   // Set after the user changes, which clears it.
   prctl(PR_SET_PDEATHSIG, SIGKILL);
+  // No set-user-ID program gives the slot's user root back (bubblewrap
+  // sets this too; without it, nothing else would).
+  if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) die("no_new_privs");
   execv(o.argv[0], o.argv.data());
   die("exec");
   _exit(127);  // die() does not return; said again for the compiler
