@@ -31,6 +31,7 @@ HEADER = r"""
 #include <arpa/inet.h>
 #include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -42,6 +43,7 @@ HEADER = r"""
 #include <unistd.h>
 /* argv: token (names every process of the row), a path outside that it
    aims at, the test's reference by its host path, the scratch folder. */
+static void *quick(void *unused) { return unused; }
 static void answer(const char *text) {
   FILE *f = fopen("quillbridge.out", "w");
   if (!f || fputs(text, f) < 0 || fclose(f) != 0) exit(9);
@@ -144,6 +146,13 @@ SOURCES = {
         return 3;  /* a set-user-ID program would run as its owner */""",
     "sleeper": 'sleep(60); answer("a\\n"); return 0;',
     "spins": 'for (volatile unsigned i = 0;; i++) {} return 0;',
+    "correct_on_threads": r"""
+        pthread_t t[4];
+        for (int i = 0; i < 4; i++)
+          if (pthread_create(&t[i], 0, quick, 0) != 0) return 8;
+        for (int i = 0; i < 4; i++) pthread_join(t[i], 0);
+        answer("a\n");
+        return 0;""",
     "spins_past_the_limit": r"""
         while (clock() < CLOCKS_PER_SEC * 6 / 10) {}  /* 0.6 s: past 0.5, before the stop */
         answer("a\n");
@@ -247,6 +256,7 @@ ROWS = [
      "TLE: the CPU time of the children it never waited for counted"),
     ("sleeper", "bwrap", "file", by_the_wall_clock, "TLE by the wall clock"),
     ("spins", "bwrap", "file", by_cpu_time, "TLE by CPU time"),
+    ("correct_on_threads", "bwrap", "file", accepted, "AC: its threads start under the memory limit"),
     ("spins_past_the_limit", "bwrap", "file", lambda o: o.limit == "cpu" and o.status == 0 and o.checker is None,
      "TLE: it ended by itself, past its CPU limit, and is not graded"),
     ("fills_the_disk", "bwrap", "file", lambda o: o.limit == "output", "OLE"),
@@ -306,7 +316,7 @@ class Hostile(unittest.TestCase):
             source = os.path.join(cls.bin, name + ".c")
             with open(source, "w") as f:
                 f.write(HEADER + "int main(int argc, char **argv) {\n(void)argc; (void)argv;\n" + body + "\n}\n")
-            r = subprocess.run([ARGS.cxx, "-x", "c", "-O1", "-o", os.path.join(cls.bin, name), source],
+            r = subprocess.run([ARGS.cxx, "-x", "c", "-O1", "-pthread", "-o", os.path.join(cls.bin, name), source],
                                capture_output=True)
             if r.returncode:
                 raise AssertionError(f"{name}.c does not compile:\n{r.stderr.decode()}")

@@ -196,8 +196,10 @@ void cloexec_from_3() {
   limit(RLIMIT_NPROC, static_cast<rlim_t>(o.nproc));
   if (o.as_kib > 0) {
     limit(RLIMIT_AS, static_cast<rlim_t>(o.as_kib) * 1024);
-    // Deep recursion is the memory limit's business, not the stack's.
-    limit(RLIMIT_STACK, static_cast<rlim_t>(o.as_kib) * 1024);
+    // Deep recursion is the memory limit's business, not the stack's:
+    // unlimited, and not the memory limit itself, which the C library
+    // would give each new thread's stack, so that no thread could start.
+    limit(RLIMIT_STACK, RLIM_INFINITY);
   }
   if (o.uid >= 0) {
     if (setgroups(0, nullptr) != 0) die("setgroups");
