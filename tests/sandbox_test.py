@@ -43,6 +43,10 @@ HEADER = r"""
 #include <unistd.h>
 /* argv: token (names every process of the row), a path outside that it
    aims at, the test's reference by its host path, the scratch folder. */
+static void *spin(void *unused) {
+  for (volatile unsigned i = 0;; i++) {}
+  return unused;
+}
 static void *quick(void *unused) { return unused; }
 static void answer(const char *text) {
   FILE *f = fopen("quillbridge.out", "w");
@@ -153,6 +157,13 @@ SOURCES = {
         for (int i = 0; i < 4; i++) pthread_join(t[i], 0);
         answer("a\n");
         return 0;""",
+    # Every core's time at once: not run to many times the limit before it is seen.
+    "spins_on_four_threads": r"""
+        pthread_t t;
+        for (int i = 0; i < 3; i++)
+          if (pthread_create(&t, 0, spin, 0) != 0) return 8;
+        spin(0);
+        return 0;""",
     "spins_past_the_limit": r"""
         while (clock() < CLOCKS_PER_SEC * 6 / 10) {}  /* 0.6 s: past 0.5, before the stop */
         answer("a\n");
@@ -257,6 +268,7 @@ ROWS = [
     ("sleeper", "bwrap", "file", by_the_wall_clock, "TLE by the wall clock"),
     ("spins", "bwrap", "file", by_cpu_time, "TLE by CPU time"),
     ("correct_on_threads", "bwrap", "file", accepted, "AC: its threads start under the memory limit"),
+    ("spins_on_four_threads", "bwrap", "file", by_cpu_time, "TLE by CPU time, stopped near it"),
     ("spins_past_the_limit", "bwrap", "file", lambda o: o.limit == "cpu" and o.status == 0 and o.checker is None,
      "TLE: it ended by itself, past its CPU limit, and is not graded"),
     ("fills_the_disk", "bwrap", "file", lambda o: o.limit == "output", "OLE"),

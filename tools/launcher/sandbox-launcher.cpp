@@ -356,6 +356,8 @@ int main(int argc, char** argv) {
   close(in_fd);
   if (stdout_pipe[1] >= 0) close(stdout_pipe[1]);
 
+  long online = sysconf(_SC_NPROCESSORS_ONLN);
+  long cores = online > 0 ? online : 1;
   clockid_t cpu_clock;
   bool watch_cpu = clock_getcpuclockid(pid, &cpu_clock) == 0;
   double stop_at = cpu_stop(o), deadline = start + o.wall;
@@ -395,9 +397,12 @@ int main(int argc, char** argv) {
           kill(-pid, SIGKILL);
           kill(pid, SIGKILL);
         } else if (stop_at - used < wait_for) {
-          // One thread uses no more CPU than wall time: look again when it
-          // could first have passed the limit.
-          wait_for = stop_at - used > 0.005 ? stop_at - used : 0.005;
+          // It uses no more CPU time than wall time on each core: look
+          // again when it could first have passed the limit, its threads
+          // on every core (a threaded spinner is stopped near the stop,
+          // not at the whole-second backstop of RLIMIT_CPU).
+          double soonest = (stop_at - used) / static_cast<double>(cores);
+          wait_for = soonest > 0.005 ? soonest : 0.005;
         }
       }
     }
