@@ -273,6 +273,15 @@ def rows(crash):
          "p/submissions/time_limit_exceeded/half.c: got 1 TLE; expected TLE: ok; slowest 0.00s on x; "
          "largest 1.0MiB on x\n",
          0, "", "kattis_limits"),
+        # @EXPECTED_RESULTS@'s verdicts in the order -s gives them.
+        ("domjudge_expectations_in_order", ["d"],
+         "tests in d/data/secret/\n"
+         "solutions in d/submissions/accepted/\n"
+         "test  ok.py\n"
+         "1.in  AC 0.00s 1.0MiB\n"
+         "d/submissions/accepted/ok.py: got 1 AC; expected TLE,MLE: UNEXPECTED (no test gave TLE or MLE (every test "
+         "AC)); slowest 0.00s on x; largest 1.0MiB on x\n",
+         1, "", "domjudge"),
         # Polygon's solutions read standard input where its judging names
         # no input-file.
         ("polygon_tags", ["g"],
@@ -350,6 +359,10 @@ PACKAGES = {
         "p/submissions/accepted/ok.py": STDIN_PY,
         "p/submissions/accepted/wrong.py": b"# @EXPECTED_RESULTS@: WRONG-ANSWER\nprint('ink')\n",
         "p/submissions/time_limit_exceeded/half.c": HALF_C,
+    },
+    "domjudge": {
+        "d/problem.yaml": b"name: d\n", "d/data/secret/1.in": b"2 1\nink ford\n2 2\n", "d/data/secret/1.ans": b"ford\n",
+        "d/submissions/accepted/ok.py": b"# @EXPECTED_RESULTS@: MEMORY-LIMIT, TIMELIMIT\n" + STDIN_PY,
     },
     "polygon": {
         "g/problem.xml": b'<?xml version="1.0" encoding="utf-8"?>\n<problem><judging><testset name="tests">'

@@ -10,6 +10,7 @@ from .kattis import SUBMISSIONS
 from .shared import Refused, natural, note, shown
 from .solutions import LANGUAGES, Solution
 from .sources import FileSource
+from .verdicts import parse_expected
 from .yaml_xml import load_xml, load_yaml
 
 # Polygon's solution tags.
@@ -147,7 +148,8 @@ def domjudge_expected(path):
             raise Refused(f"{path}: @EXPECTED_RESULTS@ names {shown(result)}, not one of DOMjudge's results "
                           f"({', '.join(DOMJUDGE_RESULTS)})")
         words.append(DOMJUDGE_RESULTS[result])
-    return sorted(set(words))
+    # In the order of every other expectation, -s's too.
+    return parse_expected(",".join(words), path)
 
 
 def polygon(folder, found):
