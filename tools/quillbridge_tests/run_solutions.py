@@ -108,7 +108,8 @@ def arguments(here):
     p.add_argument("--output-limit", type=cli.positive_int, default=DEFAULT_OUTPUT, metavar="MIB",
                    help="output per run, files and standard output (default: %(default)s)")
     p.add_argument("-j", "--jobs", type=cli.positive_int, default=max(1, (os.cpu_count() or 2) // 2),
-                   metavar="N", help="runs at once (default: half the cores, %(default)s)")
+                   metavar="N",
+                   help=f"runs at once (default: half the cores, %(default)s; at most {sandbox.SLOTS})")
     p.add_argument("--confirm", action="store_true",
                    help=f"run again, alone, every run within {MARGIN} times the time limit")
     p.add_argument("--io", choices=["file", "stdio"],
