@@ -443,6 +443,17 @@ class Json(Rows):
         self.assertEqual(report["faulty"][0]["test"], "faulty/short")
         self.assertEqual((report["time_limit"], report["memory_limit"]), (1.0, 256))
 
+    def test_time_limit_auto_past_what_the_runs_measure(self):
+        """A solution expected TLE stopped at --max-time short of 1.5 times
+        the limit is not said to be within it: it was never measured."""
+        out, code, err = run(["set/t1", "-t", "auto", "--max-time", "0.8", "-s", "sol/half.c", "-s", "sol/spin.c=TLE",
+                              "--json", "-"], self.d)
+        solutions = {s["solution"]: s for s in json.loads(out)["solutions"]}
+        limit = json.loads(out)["time_limit"]
+        self.assertEqual((code, solutions["sol/spin.c"]["met"], solutions["sol/spin.c"]["why"]),
+                         (1, False, f"its runs were stopped at --max-time 0.8 s, short of 1.5 times the limit "
+                                    f"{limit:g} s: raise --max-time past {1.5 * limit:g}"), err)
+
     def test_on_standard_output_alone(self):
         out, code, err = run(["set/t1", "-s", "sol/ac.py", "-m", "64", "-t", "2", "--json", "-"], self.d)
         self.assertEqual((code, err), (0, ""))

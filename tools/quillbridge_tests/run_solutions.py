@@ -172,7 +172,7 @@ def body(here):
         if args.confirm:
             again = confirm(chosen, tests, outcomes, args, time_limit, memory_limit)
             note(f"--confirm: {counted(again, 'run')} within {MARGIN} times the limit run again, alone")
-    runs = judge_all(chosen, tests, faulty, outcomes, time_limit, auto)
+    runs = judge_all(chosen, tests, faulty, outcomes, time_limit, args.max_time if auto else None)
     show(args, tests, chosen, runs, faulty, {"time": time_limit, "memory": memory_limit})
     if auto:
         # Standard output holds the JSON alone when it is asked there.
@@ -352,7 +352,9 @@ def confirm(chosen, tests, outcomes, args, time_limit, memory_mib):
     return again
 
 
-def judge_all(chosen, tests, faulty, outcomes, time_limit, auto):
+def judge_all(chosen, tests, faulty, outcomes, time_limit, max_time):
+    """{(solution, test): Run}; `max_time` the limit -t auto's runs had
+    (None without -t auto)."""
     runs = {}
     for s in chosen:
         for t in tests:
@@ -369,7 +371,7 @@ def judge_all(chosen, tests, faulty, outcomes, time_limit, auto):
             runs[s.name, t.name] = r
         mine = [runs[s.name, t.name] for t in tests]
         s.met, s.why = met(mine, s.expected)
-        if s.met and auto and "TLE" in s.expected and "AC" not in s.expected:
+        if s.met and max_time and "TLE" in s.expected and "AC" not in s.expected:
             # Past 1.5 times the limit in CPU time, or in wall-clock time
             # past where a run at that limit would be killed.
             far = MARGIN * time_limit
@@ -377,6 +379,10 @@ def judge_all(chosen, tests, faulty, outcomes, time_limit, auto):
                 slow = max(mine, key=lambda r: r.cpu)
                 s.met, s.why = False, (f"its slowest run, {slow.cpu:.2f} s on {slow.test}, is within "
                                        f"{MARGIN} times the limit {time_limit:g} s")
+                if outcomes[s.name, slow.test].limit in ("cpu", "wall"):
+                    # Stopped, not measured: it may need any time at all.
+                    s.why = (f"its runs were stopped at --max-time {max_time:g} s, short of {MARGIN} times the "
+                             f"limit {time_limit:g} s: raise --max-time past {far:g}")
     return runs
 
 
