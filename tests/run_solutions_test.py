@@ -454,6 +454,16 @@ class Json(Rows):
                          (1, False, f"its runs were stopped at --max-time 0.8 s, short of 1.5 times the limit "
                                     f"{limit:g} s: raise --max-time past {1.5 * limit:g}"), err)
 
+    def test_time_limit_auto_leaves_out_runs_stopped_at_max_time(self):
+        """An expected-AC solution stopped at --max-time gives no limit: its
+        time is the bound's, not its own."""
+        out, code, err = run(["set/t1", "-t", "auto", "--max-time", "0.5", "-s", "sol/ac.c", "-s", "sol/spin.c",
+                              "--json", "-"], self.d)
+        report = json.loads(out)
+        solutions = {s["solution"]: s["met"] for s in report["solutions"]}
+        self.assertEqual((code, report["time_limit"], solutions), (1, 0.1, {"sol/ac.c": True, "sol/spin.c": False}),
+                         err)
+
     def test_on_standard_output_alone(self):
         out, code, err = run(["set/t1", "-s", "sol/ac.py", "-m", "64", "-t", "2", "--json", "-"], self.d)
         self.assertEqual((code, err), (0, ""))

@@ -332,9 +332,12 @@ def run_all(chosen, tests, faulty, args, cpu, memory_mib, jobs):
 
 
 def auto_limit(chosen, tests, outcomes):
-    """Twice the slowest CPU time of the solutions expected AC, up to the next 0.1 s."""
+    """Twice the slowest CPU time of the solutions expected AC, up to the next 0.1 s.
+    A run stopped at --max-time measured nothing but that bound: left out,
+    its solution is then judged TLE against the limit the others give."""
     slowest = max([outcomes[s.name, t.name].cpu for s in chosen if s.expected == ["AC"]
-                   for t in tests if (s.name, t.name) in outcomes] or [0.0])
+                   for t in tests if (s.name, t.name) in outcomes
+                   and outcomes[s.name, t.name].limit not in ("cpu", "wall")] or [0.0])
     return max(0.1, math.ceil(round(slowest * 2 * 10, 6)) / 10)
 
 
