@@ -886,8 +886,18 @@ CASES = [
     dict(name="a_syzoj_case_of_5000_digits", args=["s"],
          lay={"s/data.yml": b"inputFile: '#.in'\noutputFile: '#.ans'\nsubtasks:\n- score: 100\n  type: sum\n"
                             b"  cases: [1, " + b"9" * 5000 + b"]\n", "s/1.in": b"1 1\n", "s/1.ans": b"a\n"},
-         out="", status=2, err="check-tests: s/data.yml: line 6: an integer of 5000 digits, more than the 4300 Python "
+         out="", status=2, err="check-tests: s/data.yml: line 6: an integer of more digits than the 4300 Python "
                                "converts\n"),
+    # Hexadecimal: converted without Python's limit, but printed with it.
+    *[dict(name=f"a_{where}_of_4000_hexadecimal_digits", args=[folder],
+           lay={**lay, f"{folder}/{name}": text % (b"0x" + b"f" * 4000)},
+           out="", status=2, err=f"check-tests: {folder}/{name}: line {line}: an integer of more digits than the 4300 "
+                                 "Python converts\n")
+      for where, folder, name, text, line, lay in [
+          ("syzoj_case", "s", "data.yml", b"inputFile: '#.in'\noutputFile: '#.ans'\nsubtasks:\n- score: 100\n"
+           b"  type: sum\n  cases: [%s]\n", 6, {"s/1.in": b"1 1\n", "s/1.ans": b"a\n"}),
+          ("cms_n_input", "t", "task.yaml", b"name: x\nn_input: %s\n", 2,
+           {"t/input/input0.txt": b"1 1\n", "t/output/output0.txt": b"a\n"})]],
     dict(name="a_cms_n_input_of_5000_digits", args=["t"],
          lay={"t/task.yaml": b"name: x\nn_input: '" + b"9" * 5000 + b"'\n", "t/input/input0.txt": b"1 1\n",
               "t/output/output0.txt": b"a\n"},
