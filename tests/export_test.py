@@ -927,6 +927,15 @@ CASES = [
          args=["--max-file-size", "1", "p"], out="", status=2,
          err=f"check-tests: p/problem.yaml: {(1 << 20) + 9} bytes, more than the 1 MiB this reads of a file read "
              "whole (--max-file-size)\n"),
+    *[dict(name=f"a_{what}_past_max_file_size", lay=lay, args=["--max-file-size", "1", path], out="", status=2,
+           err=f"check-tests: {shown}: {(1 << 20) + 2} bytes, more than the 1 MiB this reads of a file read whole "
+               "(--max-file-size)\n")
+      for what, path, shown, lay in [
+          ("gen_file", "t", "t/gen/GEN", {"t/task.yaml": b"name: x\n", "t/gen/GEN": b"#" * ((1 << 20) + 1) + b"\n",
+                                          "t/input/input0.txt": b"1 1\n", "t/output/output0.txt": b"a\n"}),
+          ("grader_properties", "k.zip", "k.zip:grader.properties",
+           zip_file("k.zip", {"grader.properties": b"#" * ((1 << 20) + 1) + b"\n", "1.in": b"1 1\n",
+                              "1.ok": b"a\n"}))]],
     # A limit no grader written to can keep: HUSTOJ's DECIMAL(10,3) seconds,
     # Hydro's whole milliseconds (1e-9 was written as 0 to both).
     *[dict(name=f"a_time_limit_of_{t}_is_refused", lay=legacy("x"), program="export",

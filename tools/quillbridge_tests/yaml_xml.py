@@ -5,9 +5,10 @@ import os
 from .shared import Refused, shown
 
 
-# What is read whole (an FPS file, problem.xml, a YAML file) is refused past
-# this many MiB (--max-file-size, which cli sets here): an FPS file takes
-# some twelve times its size in memory to read.
+# What is read whole (an FPS file, problem.xml, a YAML file, CMS's gen/GEN,
+# grader.properties) is refused past this many MiB (--max-file-size, which
+# cli sets here): an FPS file takes some twelve times its size in memory to
+# read.
 MAX_FILE_MIB = 64
 
 
