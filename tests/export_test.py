@@ -974,6 +974,12 @@ CASES = [
     dict(name="hydro_at_its_servers_upload", lay=sparse_input("x", (256 << 20) - 2), program="export",
          args=["--to", "hydro", "--output", "h.zip", "x"],
          out="1 test checked, 1 pass, 0 faulty\nx -> testdata/01\nh.zip: 1 test as hydro\n", status=0),
+    # A test past 2 GiB is a Zip64 member (it ended the export with zipfile's error).
+    dict(name="a_zip_member_past_2_gib", lay=sparse_input("x", 1 << 31), program="export",
+         args=["--to", "hydro", "--output", "h.zip", "x"],
+         out="1 test checked, 1 pass, 0 faulty\nx -> testdata/01\nh.zip: 1 test as hydro\n", status=0,
+         err=f"export: note: the tests are {(1 << 31) + 2} bytes, and Hydro's server takes an upload of at most "
+             "256 MiB by default: raise its server.upload setting before the import\n"),
     # A package is uploaded: its comments name a test from the folder given, not from /.
     dict(name="comments_name_an_absolute_path_from_its_own_folder", lay=legacy("x/t"), program="export",
          args=["--to", "kattis", "--output", "out", "{d}/x"],
