@@ -879,6 +879,13 @@ CASES = [
               b"subtasks: [{score: 100, type: sum, cases: [" + b",".join([b"1"] * 1000) + b"]}]\n"},
          out="", status=2, err="check-tests: s/data.yml: more than 1000 YAML nodes, more than a test set's metadata "
                                "has\n"),
+    *[dict(name=f"a_yaml_{tag}_its_tag_cannot_make", args=["t"],
+           lay={"t/task.yaml": b"name: x\nn_input: " + value + b"\n", "t/input/input0.txt": b"1 1\n",
+                "t/output/output0.txt": b"a\n"},
+           out="", status=2, err="check-tests: t/task.yaml: not YAML that the graders read: a value its tag (!!int, "
+                                 "!!float, !!bool, !!timestamp) cannot make\n")
+      for tag, value in [("int", b'!!int "abc"'), ("hexadecimal_int", b'!!int "0x"'), ("empty_int", b'!!int ""'),
+                         ("float", b'!!float "x"'), ("bool", b'!!bool "x"'), ("timestamp", b'!!timestamp "x"')]],
     dict(name="a_yaml_node_that_contains_itself", args=["s"],
          lay={"s/1.in": b"1 1\n", "s/1.ans": b"a\n", "s/data.yml": b"inputFile: '#.in'\noutputFile: '#.ans'\n"
               b"subtasks: &s [{score: 100, type: sum, cases: [1]}, *s]\n"},

@@ -74,7 +74,13 @@ def load_yaml(source):
         if node is None:
             return None
         bound(node, source.name)
-        return loader.construct_document(node)
+        try:
+            return loader.construct_document(node)
+        except (ValueError, LookupError, AttributeError):
+            # A scalar that its explicit tag cannot make (!!int "abc",
+            # !!bool "x"): PyYAML raises the conversion's own error there.
+            raise Refused(f"{source.name}: not YAML that the graders read: a value its tag (!!int, !!float, "
+                          "!!bool, !!timestamp) cannot make")
     except TooMany:
         raise Refused(f"{source.name}: more than {MAX_YAML_NODES} YAML nodes, more than a test set's metadata has")
     except yaml.YAMLError as e:
