@@ -879,6 +879,13 @@ CASES = [
               b"subtasks: [{score: 100, type: sum, cases: [" + b",".join([b"1"] * 1000) + b"]}]\n"},
          out="", status=2, err="check-tests: s/data.yml: more than 1000 YAML nodes, more than a test set's metadata "
                                "has\n"),
+    *[dict(name=f"a_yaml_{tag}_its_tag_cannot_make", args=["t"],
+           lay={"t/task.yaml": b"name: x\nn_input: " + value + b"\n", "t/input/input0.txt": b"1 1\n",
+                "t/output/output0.txt": b"a\n"},
+           out="", status=2, err="check-tests: t/task.yaml: not YAML that the graders read: a value its tag (!!int, "
+                                 "!!float, !!bool, !!timestamp) cannot make\n")
+      for tag, value in [("int", b'!!int "abc"'), ("hexadecimal_int", b'!!int "0x"'), ("empty_int", b'!!int ""'),
+                         ("float", b'!!float "x"'), ("bool", b'!!bool "x"'), ("timestamp", b'!!timestamp "x"')]],
     dict(name="a_yaml_node_that_contains_itself", args=["s"],
          lay={"s/1.in": b"1 1\n", "s/1.ans": b"a\n", "s/data.yml": b"inputFile: '#.in'\noutputFile: '#.ans'\n"
               b"subtasks: &s [{score: 100, type: sum, cases: [1]}, *s]\n"},
@@ -886,8 +893,18 @@ CASES = [
     dict(name="a_syzoj_case_of_5000_digits", args=["s"],
          lay={"s/data.yml": b"inputFile: '#.in'\noutputFile: '#.ans'\nsubtasks:\n- score: 100\n  type: sum\n"
                             b"  cases: [1, " + b"9" * 5000 + b"]\n", "s/1.in": b"1 1\n", "s/1.ans": b"a\n"},
-         out="", status=2, err="check-tests: s/data.yml: line 6: an integer of 5000 digits, more than the 4300 Python "
+         out="", status=2, err="check-tests: s/data.yml: line 6: an integer of more digits than the 4300 Python "
                                "converts\n"),
+    # Hexadecimal: converted without Python's limit, but printed with it.
+    *[dict(name=f"a_{where}_of_4000_hexadecimal_digits", args=[folder],
+           lay={**lay, f"{folder}/{name}": text % (b"0x" + b"f" * 4000)},
+           out="", status=2, err=f"check-tests: {folder}/{name}: line {line}: an integer of more digits than the 4300 "
+                                 "Python converts\n")
+      for where, folder, name, text, line, lay in [
+          ("syzoj_case", "s", "data.yml", b"inputFile: '#.in'\noutputFile: '#.ans'\nsubtasks:\n- score: 100\n"
+           b"  type: sum\n  cases: [%s]\n", 6, {"s/1.in": b"1 1\n", "s/1.ans": b"a\n"}),
+          ("cms_n_input", "t", "task.yaml", b"name: x\nn_input: %s\n", 2,
+           {"t/input/input0.txt": b"1 1\n", "t/output/output0.txt": b"a\n"})]],
     dict(name="a_cms_n_input_of_5000_digits", args=["t"],
          lay={"t/task.yaml": b"name: x\nn_input: '" + b"9" * 5000 + b"'\n", "t/input/input0.txt": b"1 1\n",
               "t/output/output0.txt": b"a\n"},
@@ -917,6 +934,15 @@ CASES = [
          args=["--max-file-size", "1", "p"], out="", status=2,
          err=f"check-tests: p/problem.yaml: {(1 << 20) + 9} bytes, more than the 1 MiB this reads of a file read "
              "whole (--max-file-size)\n"),
+    *[dict(name=f"a_{what}_past_max_file_size", lay=lay, args=["--max-file-size", "1", path], out="", status=2,
+           err=f"check-tests: {shown}: {(1 << 20) + 2} bytes, more than the 1 MiB this reads of a file read whole "
+               "(--max-file-size)\n")
+      for what, path, shown, lay in [
+          ("gen_file", "t", "t/gen/GEN", {"t/task.yaml": b"name: x\n", "t/gen/GEN": b"#" * ((1 << 20) + 1) + b"\n",
+                                          "t/input/input0.txt": b"1 1\n", "t/output/output0.txt": b"a\n"}),
+          ("grader_properties", "k.zip", "k.zip:grader.properties",
+           zip_file("k.zip", {"grader.properties": b"#" * ((1 << 20) + 1) + b"\n", "1.in": b"1 1\n",
+                              "1.ok": b"a\n"}))]],
     # A limit no grader written to can keep: HUSTOJ's DECIMAL(10,3) seconds,
     # Hydro's whole milliseconds (1e-9 was written as 0 to both).
     *[dict(name=f"a_time_limit_of_{t}_is_refused", lay=legacy("x"), program="export",
@@ -955,6 +981,12 @@ CASES = [
     dict(name="hydro_at_its_servers_upload", lay=sparse_input("x", (256 << 20) - 2), program="export",
          args=["--to", "hydro", "--output", "h.zip", "x"],
          out="1 test checked, 1 pass, 0 faulty\nx -> testdata/01\nh.zip: 1 test as hydro\n", status=0),
+    # A test past 2 GiB is a Zip64 member (it ended the export with zipfile's error).
+    dict(name="a_zip_member_past_2_gib", lay=sparse_input("x", 1 << 31), program="export",
+         args=["--to", "hydro", "--output", "h.zip", "x"],
+         out="1 test checked, 1 pass, 0 faulty\nx -> testdata/01\nh.zip: 1 test as hydro\n", status=0,
+         err=f"export: note: the tests are {(1 << 31) + 2} bytes, and Hydro's server takes an upload of at most "
+             "256 MiB by default: raise its server.upload setting before the import\n"),
     # A package is uploaded: its comments name a test from the folder given, not from /.
     dict(name="comments_name_an_absolute_path_from_its_own_folder", lay=legacy("x/t"), program="export",
          args=["--to", "kattis", "--output", "out", "{d}/x"],

@@ -70,8 +70,8 @@ def add_common(p, here, checker=True):
     p.add_argument("--max-archive-members", type=positive_int, default=MAX_MEMBERS, metavar="N",
                    help="refuse a .zip of more members (default: %(default)s)")
     p.add_argument("--max-file-size", type=positive_int, default=yaml_xml.MAX_FILE_MIB, metavar="MIB",
-                   help="refuse a file read whole (an FPS .xml, a problem.xml, a YAML file) that is larger "
-                        "(default: %(default)s)")
+                   help="refuse a file read whole (an FPS .xml, a problem.xml, a YAML file, gen/GEN, "
+                        "grader.properties) that is larger (default: %(default)s)")
     p.add_argument("--version", action="store_true", help="print the version and exit")
 
 

@@ -7,7 +7,7 @@ import re
 from .shared import IN, OUT, TASK, Refused, note, shown, small
 from .pairing import Test
 from .package import FOLDER
-from .yaml_xml import dump_yaml, load_yaml
+from .yaml_xml import dump_yaml, load_yaml, read_whole
 
 NAME = "cms"
 MARKS = "task.yaml, or input/ and output/"
@@ -77,10 +77,10 @@ def gen_count(gen):
     its first # is a test's generator arguments, a comment "COPY: FILE" a
     test copied, a comment "ST: POINTS" the start of a subtask, whose
     points must make 100."""
-    data = gen.read()
+    data = read_whole(gen)
     try:
         text = data.decode("utf-8")
-    except (AttributeError, UnicodeDecodeError):
+    except UnicodeDecodeError:
         raise Refused(f"{gen.name}: not a readable UTF-8 text file, so CMS cannot read it")
     tests, points, subtasks = 0, None, []
     for number, line in enumerate(text.replace("\r\n", "\n").replace("\r", "\n").split("\n"), start=1):

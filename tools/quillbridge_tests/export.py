@@ -27,8 +27,8 @@ Formats:
             limits are the problem's settings, not the zip's
   hustoj    an FPS XML file (.xml) for HUSTOJ's Import FPS: the title, the
             limits, the tests as text and checker-hustoj.cpp in <spj>; a
-            test XML cannot carry (not UTF-8, a control byte) or with CR LF
-            line ends (which HUSTOJ's import makes LF) is refused
+            test XML cannot carry (not UTF-8, a control byte) is refused,
+            each CR written as &#13; (HUSTOJ's import stores CR LF as LF)
   legacy    one directory per test (quillbridge.in, quillbridge.ok) and
             the legacy checker
 

@@ -8,6 +8,7 @@ import re
 from .shared import ALL, TASK, Refused, counted, natural, numbered, shown, small
 from .pairing import pair
 from .package import ZIP
+from .yaml_xml import read_whole
 
 NAME = "kilonova"
 MARKS = "grader.properties"
@@ -50,9 +51,7 @@ def check_properties(source):
     refuses: a line (trimmed, not empty, not a # comment) without "=", a
     key it does not decode, a number it cannot parse, a line longer than
     its scanner's 64 KiB."""
-    data = source.read()
-    if data is None:
-        raise Refused(f"{source.name}: not a readable regular file")
+    data = read_whole(source)
     for number, raw in enumerate(data.split(b"\n"), start=1):
         if len(raw) >= 65536:
             raise Refused(f"{source.name}: line {number} is longer than Kilonova reads (64 KiB)")

@@ -150,7 +150,10 @@ class ZipWriter:
         info.compress_type = zipfile.ZIP_DEFLATED if data is not None else zipfile.ZIP_STORED
         info.create_system = 3
         info.external_attr = (stat.S_IFREG | mode) << 16
-        with self.zip.open(info, "w") as f:
+        # A member past 2 GiB needs the Zip64 header before its bytes, which
+        # zipfile writes only when told: it cannot go back for it.
+        big = source is not None and source.size() > zipfile.ZIP64_LIMIT
+        with self.zip.open(info, "w", force_zip64=big) as f:
             if data is not None:
                 f.write(data)
             else:

@@ -5,9 +5,10 @@ import os
 from .shared import Refused, shown
 
 
-# What is read whole (an FPS file, problem.xml, a YAML file) is refused past
-# this many MiB (--max-file-size, which cli sets here): an FPS file takes
-# some twelve times its size in memory to read.
+# What is read whole (an FPS file, problem.xml, a YAML file, CMS's gen/GEN,
+# grader.properties) is refused past this many MiB (--max-file-size, which
+# cli sets here): an FPS file takes some twelve times its size in memory to
+# read.
 MAX_FILE_MIB = 64
 
 
@@ -73,7 +74,13 @@ def load_yaml(source):
         if node is None:
             return None
         bound(node, source.name)
-        return loader.construct_document(node)
+        try:
+            return loader.construct_document(node)
+        except (ValueError, LookupError, AttributeError):
+            # A scalar that its explicit tag cannot make (!!int "abc",
+            # !!bool "x"): PyYAML raises the conversion's own error there.
+            raise Refused(f"{source.name}: not YAML that the graders read: a value its tag (!!int, !!float, "
+                          "!!bool, !!timestamp) cannot make")
     except TooMany:
         raise Refused(f"{source.name}: more than {MAX_YAML_NODES} YAML nodes, more than a test set's metadata has")
     except yaml.YAMLError as e:
@@ -106,12 +113,23 @@ def bound(root, where):
             continue
         if key in open_:
             raise Refused(f"{where}: a YAML node that contains itself (through an alias)")
-        if node.tag == INT_TAG and len(node.value) > MAX_INT_DIGITS:
-            raise Refused(f"{where}: line {node.start_mark.line + 1}: an integer of {len(node.value)} digits, more "
-                          f"than the {MAX_INT_DIGITS} Python converts")
+        if node.tag == INT_TAG and int_digits(node.value) > MAX_INT_DIGITS:
+            raise Refused(f"{where}: line {node.start_mark.line + 1}: an integer of more digits than the "
+                          f"{MAX_INT_DIGITS} Python converts")
         open_.add(key)
         stack.append((node, True))
         stack.extend((k, False) for k in kids if id(k) not in sizes)
+
+
+def int_digits(text):
+    """The most decimal digits the YAML integer `text` may have, found
+    without converting it: PyYAML converts a hexadecimal one at no cost,
+    but its value has up to 1.21 digits for each of its own, and the first
+    message that prints it ends the run (binary, octal and base 60 have
+    fewer digits than characters)."""
+    if text.lstrip("+-").startswith("0x"):
+        return (len(text) * 1205 + 999) // 1000
+    return len(text)
 
 
 def children(node):
