@@ -282,6 +282,14 @@ def rows(crash):
          "d/submissions/accepted/ok.py: got 1 AC; expected TLE,MLE: UNEXPECTED (no test gave TLE or MLE (every test "
          "AC)); slowest 0.00s on x; largest 1.0MiB on x\n",
          1, "", "domjudge"),
+        # A package's limit no grader takes, or no float holds, is refused
+        # before anything runs.
+        ("a_package_s_memory_limit_past_every_grader", ["h"], "", 2,
+         "run-solutions: h/problem.yaml: its memory limit 1e+308 is outside 1 to 2.14748e+09 MiB: give one with -m\n",
+         "kattis_huge_memory"),
+        ("a_package_s_memory_limit_past_a_float", ["f"], "", 2,
+         "run-solutions: f/problem.yaml: its limits.memory 1" + "0" * 400 + " is not a number\n",
+         "kattis_memory_past_a_float"),
         # Polygon's solutions read standard input where its judging names
         # no input-file.
         ("polygon_tags", ["g"],
@@ -359,6 +367,15 @@ PACKAGES = {
         "p/submissions/accepted/ok.py": STDIN_PY,
         "p/submissions/accepted/wrong.py": b"# @EXPECTED_RESULTS@: WRONG-ANSWER\nprint('ink')\n",
         "p/submissions/time_limit_exceeded/half.c": HALF_C,
+    },
+    "kattis_huge_memory": {
+        "h/problem.yaml": b"name: h\nlimits:\n  memory: 1e308\n", "h/data/secret/1.in": b"2 1\nink ford\n2 2\n",
+        "h/data/secret/1.ans": b"ford\n", "h/submissions/accepted/ok.py": STDIN_PY,
+    },
+    "kattis_memory_past_a_float": {
+        "f/problem.yaml": b"name: f\nlimits:\n  memory: 1" + b"0" * 400 + b"\n",
+        "f/data/secret/1.in": b"2 1\nink ford\n2 2\n", "f/data/secret/1.ans": b"ford\n",
+        "f/submissions/accepted/ok.py": STDIN_PY,
     },
     "domjudge": {
         "d/problem.yaml": b"name: d\n", "d/data/secret/1.in": b"2 1\nink ford\n2 2\n", "d/data/secret/1.ans": b"ford\n",

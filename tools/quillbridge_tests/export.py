@@ -56,7 +56,7 @@ import tempfile
 import uuid
 
 from . import LAYOUTS, cli, layout
-from .shared import Refused, counted, natural, note, reason, say
+from .shared import MEMORY_LIMITS, TIME_LIMITS, Refused, counted, natural, note, reason, say
 from .package import Package
 from .pairing import Test
 from .selfcheck import self_check
@@ -91,13 +91,6 @@ def format_name(text):
                                          + ", ".join(writers()))
     raise argparse.ArgumentTypeError(f"{text!r} is not a format ({', '.join(writers())}); docs/cards.md says "
                                      "which one each grader takes, or how to plug it in by hand")
-
-
-# The limits every grader written to can take: HUSTOJ keeps the time limit
-# as DECIMAL(10,3) seconds and the memory limit as a 32-bit int (MiB), and
-# Hydro's judge a case's time in whole milliseconds.
-TIME_LIMITS = (0.001, 9999999.999)
-MEMORY_LIMITS = (1, 2**31 - 1)
 
 
 def limit(kind, bounds, unit):

@@ -7,11 +7,11 @@ import os
 import re
 
 from .kattis import SUBMISSIONS
-from .shared import Refused, natural, note, shown
+from .shared import MEMORY_LIMITS, TIME_LIMITS, Refused, natural, note, shown
 from .solutions import LANGUAGES, Solution
 from .sources import FileSource
 from .verdicts import parse_expected
-from .yaml_xml import load_xml, load_yaml
+from .yaml_xml import load_xml, load_yaml, read_whole
 
 # Polygon's solution tags.
 POLYGON_TAGS = {
@@ -52,7 +52,15 @@ class Found:
             which = ", ".join(f"{where}: {value}" for where, value in found.items())
             raise Refused(f"the packages give different {kind} limits ({which}): give one with "
                           + ("-t" if kind == "time" else "-m"))
-        return values.pop() if values else None
+        if not values:
+            return None
+        value = values.pop()
+        low, high = TIME_LIMITS if kind == "time" else MEMORY_LIMITS
+        if not low <= value <= high:
+            where = next(iter(found))
+            raise Refused(f"{where}: its {kind} limit {value:g} is outside {low:g} to {high:g} "
+                          + ("seconds: give one with -t" if kind == "time" else "MiB: give one with -m"))
+        return value
 
 
 def find(paths):
@@ -86,7 +94,7 @@ def search(folder, found, depth):
 def number(value, where, what):
     try:
         value = float(value)
-    except (TypeError, ValueError):
+    except (TypeError, ValueError, OverflowError):
         raise Refused(f"{where}: its {what} {shown(repr(value))} is not a number")
     if not value > 0 or value != value or value == float("inf"):
         raise Refused(f"{where}: its {what} {value} is not a positive number")
@@ -154,10 +162,10 @@ def domjudge_expected(path):
 
 def polygon(folder, found):
     where = os.path.join(folder, "problem.xml")
-    data = FileSource(where).read()
-    if data is None:
+    source = FileSource(where)
+    if not source.regular():
         return  # the tests' own reader names it
-    root = load_xml(data, where)
+    root = load_xml(read_whole(source), where)
     judging = root.find("./judging")
     stdio = judging is None or not (judging.get("input-file") or "").strip()
     for testset in root.findall("./judging/testset"):

@@ -14,6 +14,13 @@ TASK = "quillbridge"
 # A layout's read() returns it for `owned` when it read the whole subtree.
 ALL = "*"
 
+# The limits every grader written to can take, and so every limit a
+# package may give: HUSTOJ keeps the time limit as DECIMAL(10,3) seconds
+# and the memory limit as a 32-bit int (MiB), and Hydro's judge a case's
+# time in whole milliseconds.
+TIME_LIMITS = (0.001, 9999999.999)
+MEMORY_LIMITS = (1, 2**31 - 1)
+
 # The name the program was called by (set by cli.start), so that an
 # installed copy (quillbridge-check-tests) names itself.
 PROG = "check-tests"
