@@ -505,6 +505,25 @@ class Interrupted(Row):
                     self.assertNotIn(output, left)
 
 
+class EachPairOnce(Row):
+    def test_a_case_listed_again_is_graded_once(self):
+        """SYZOJ grades a case listed in three subtasks three times, and so
+        each is a test; the self-check starts the checker once for the pair."""
+        lay_out(self.d, {"s/1.in": b"1 1\n", "s/1.out": b"a\n", "s/2.in": b"1 1\n", "s/2.out": b"b\n",
+                         "s/data.yml": b"subtasks:\n- {score: 50, type: sum, cases: [1, 2, 1]}\n"
+                                       b"- {score: 50, type: sum, cases: [1]}\n"
+                                       b"inputFile: '#.in'\noutputFile: '#.out'\n"})
+        log = os.path.join(self.d, "calls")
+        counting = os.path.join(self.d, "counting-checker")
+        with open(counting, "w") as f:
+            f.write(f"#!/bin/sh\necho x >> '{log}'\nexec '{os.path.join(ARGS.bin, 'checker')}'\n")
+        os.chmod(counting, 0o755)
+        out, status, err = run("check-tests", ["--checker", counting, "s"], self.d)
+        self.assertEqual((out, status, err), ("4 tests checked, 4 pass, 0 faulty\n", 0, ""))
+        with open(log) as f:
+            self.assertEqual(len(f.read().splitlines()), 2)
+
+
 class Usage(Row):
     def test_rows(self):
         usage = ("usage: export --to FORMAT [--output DIR_OR_ZIP] [--force | --skip-faulty] [--replace] [OPTION...] "

@@ -243,9 +243,9 @@ def self_checked(checker, tests, scratch, tell):
     """{test: why} of the faulty tests, each named by `tell`."""
     grading = os.path.join(scratch, "self-check")
     os.mkdir(grading)
-    faulty = {}
+    faulty, seen = {}, {}
     for t in tests:
-        why = fault(checker, t, grading)
+        why = fault(checker, t, grading, seen)
         if why:
             faulty[t] = why
             tell(f"faulty test {shown(t.name)}: {shown(why)}")

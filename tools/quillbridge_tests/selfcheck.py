@@ -174,10 +174,23 @@ def count_of(test):
     return numbers[1] if numbers else None
 
 
-def fault(checker, test, scratch):
-    """Why the test is faulty ("VERDICT: cause", or what it lacks), or None."""
+def fault(checker, test, scratch, seen=None):
+    """Why the test is faulty ("VERDICT: cause", or what it lacks), or None.
+    `seen`, a dict kept across the tests of one run, grades each pair of
+    files once: a metadata file may list one case thousands of times (each
+    a test of its grader), and each grading starts the checker."""
     if test.missing:
         return test.missing
+    key = (test.inp.key(), test.ref.key())
+    if seen is not None and key in seen:
+        return seen[key]
+    why = graded_fault(checker, test, scratch)
+    if seen is not None:
+        seen[key] = why
+    return why
+
+
+def graded_fault(checker, test, scratch):
     verdict = self_grade(checker, test, scratch)
     if verdict != CORRECT:
         return f"{verdict}: {cause(test)}"
@@ -191,10 +204,10 @@ def fault(checker, test, scratch):
 def self_check(checker, tests, scratch):
     """Prints a line per faulty test and the summary; the faulty tests, in
     their order."""
-    faulty = []
+    faulty, seen = [], {}
     progress = len(tests) >= PROGRESS_FROM
     for done, test in enumerate(tests, start=1):
-        why = fault(checker, test, scratch)
+        why = fault(checker, test, scratch, seen)
         if why:
             faulty.append(test)
             say(f"{test.name}: {why}")
