@@ -253,9 +253,12 @@ def main():
                     check(f.read() == g.read(), f"quillbridge-export --to {fmt}: {inside} is not {installed}")
 
         # run-solutions runs the example package's submissions through the
-        # unpacked sandbox launcher and checker.
+        # unpacked sandbox launcher and checker (without bubblewrap, which
+        # the package depends on but this test does not install, with the
+        # launcher's limits alone).
         kattis = os.path.join(args.examples, "kattis")
-        r = run([os.path.join(bin_dir, "quillbridge-run-solutions"), kattis])
+        alone = [] if shutil.which("bwrap") else ["--sandbox", "none"]
+        r = run([os.path.join(bin_dir, "quillbridge-run-solutions"), kattis] + alone)
         check(r.returncode == 0 and r.stdout.count(b": ok;") == 5,
               f"quillbridge-run-solutions {kattis}: stdout {r.stdout!r} stderr {r.stderr!r} status {r.returncode}")
 

@@ -28,6 +28,8 @@ import zipfile
 
 from export_test import lay_out
 
+SKIPPED = 77  # ctest's SKIP_RETURN_CODE for this test
+
 ARGS = None
 # The C locale: the compilers' messages in ASCII, the same everywhere.
 ENV = {"LC_ALL": "C", "LANG": "C", "NO_COLOR": ""}
@@ -663,6 +665,15 @@ def main():
     for name in ("--bin", "--fixtures", "--examples", "--version"):
         parser.add_argument(name, required=True)
     ARGS, rest = parser.parse_known_args()
+    # Every row runs a solution in the default sandbox: where bubblewrap
+    # cannot run, the whole table is skipped (ctest says so), and why.
+    sys.path.insert(0, os.path.join(ARGS.bin, "python"))
+    from quillbridge_tests import sandbox
+    try:
+        sandbox.check("bwrap", os.path.join(ARGS.bin, "sandbox-launcher"))
+    except sandbox.SandboxError as e:
+        print(f"skipped: every row: {e}")
+        sys.exit(SKIPPED)
     unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
 
 
